@@ -1,0 +1,77 @@
+// The reader frame link: frames, hex text, the transport and the reply text.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/host.h"
+
+namespace rfid {
+
+// Keeps the hex digits 0-9, a-f, A-F of a UTF-8 text, in order and in their own case. Works on
+// characters: no byte of a multi-byte character is ever taken for a digit.
+std::string hexDigits(std::string_view text);
+
+// The hex digits of a text cut to whole pairs.
+std::string checkdata(std::string_view text);
+
+// The frame text for a payload text: "AA" "00" LL payload-digits BCC "BB", LL and BCC upper case.
+std::string frameText(std::string_view payloadText);
+
+// The two calls of the USB HID transport library.
+class Transport {
+ public:
+  virtual ~Transport() = default;
+  // Returns the number of bytes written; anything but length is a short write.
+  virtual int32_t write(int32_t length, const uint8_t *bytes) = 0;
+  // Leaves the reply frame in buffer from its first byte; returns the bytes read, or <= 0 when
+  // nothing came.
+  virtual int32_t read(int32_t length, uint8_t *buffer) = 0;
+};
+
+// The transport library usb.so (usb.dll on Windows) beside the executable, loaded by absolute
+// path on every transfer and never released. A library or function that cannot be found
+// behaves as a write that fell short.
+class UsbLibrary : public Transport {
+ public:
+  // directory: where the library lies; empty means the directory of the running executable.
+  explicit UsbLibrary(std::string directory = {});
+  int32_t write(int32_t length, const uint8_t *bytes) override;
+  int32_t read(int32_t length, uint8_t *buffer) override;
+  const std::string &path() const { return path_; }
+
+ private:
+  void *symbol(const char *name);
+  std::string path_;
+};
+
+// Send and SendHex, with the reply text they leave.
+class FrameLink {
+ public:
+  // debugEcho: whether the "接收..." line is written after each reply.
+  FrameLink(Transport &transport, LogPane &log, std::function<bool()> debugEcho = {});
+
+  void send(std::string_view payloadText);   // Send
+  void sendHex(std::string_view frameText);  // SendHex
+
+  // The last reply frame as upper-case hex digits, or one of the markers.
+  std::string replyText;
+
+  static constexpr std::string_view kShortWrite = "010101";
+  static constexpr std::string_view kJumpSentinel = "aaaaaaaaaaaaaaaa";
+  static constexpr std::string_view kUploadDone = "55aa";
+
+  // Characters 7 and 8 of the reply text (empty when it is shorter).
+  std::string status() const;
+  // The status test: the reply text's status byte is "00".
+  bool statusOk() const { return status() == "00"; }
+
+ private:
+  Transport &transport_;
+  LogPane &log_;
+  std::function<bool()> debugEcho_;
+};
+
+}  // namespace rfid
