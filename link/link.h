@@ -33,13 +33,16 @@ class Transport {
 
 // The transport library usb.so (usb.dll on Windows) beside the executable, loaded by absolute
 // path on every transfer and never released. A library or function that cannot be found
-// behaves as a write that fell short.
+// behaves as a write that fell short: write returns -1 (also when only hidReadData is missing,
+// so no frame goes out whose reply cannot be read) and read returns 0.
 class UsbLibrary : public Transport {
  public:
-  // directory: where the library lies; empty means the directory of the running executable.
+  // directory: where the library lies, an absolute path; empty means the directory of the
+  // running executable. A relative directory loads nothing (never the current directory).
   explicit UsbLibrary(std::string directory = {});
   int32_t write(int32_t length, const uint8_t *bytes) override;
   int32_t read(int32_t length, uint8_t *buffer) override;
+  // The absolute path of the library, empty when there is none to load.
   const std::string &path() const { return path_; }
 
  private:
@@ -56,7 +59,8 @@ class FrameLink {
   void send(std::string_view payloadText);   // Send
   void sendHex(std::string_view frameText);  // SendHex
 
-  // The last reply frame as upper-case hex digits, or one of the markers.
+  // The last reply frame as upper-case hex digits (empty when no reply came), or one of the
+  // markers.
   std::string replyText;
 
   static constexpr std::string_view kShortWrite = "010101";

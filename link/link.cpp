@@ -1,0 +1,114 @@
+#include "link/link.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/text.h"
+
+namespace rfid {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 256;                 // write and reply buffers
+constexpr int32_t kReadCount = 245;                      // bytes asked of the transport's read
+constexpr std::size_t kMaxFrameBytes = kBufferSize - 1;  // the write buffer's byte 0 stays 0
+
+constexpr std::string_view kNoValidData = "无有效数据，请检查设备是否联接....";
+constexpr std::string_view kFrameTooLong = "数据帧超过255字节，未发送....";
+constexpr std::string_view kReceived = "接收...";
+
+bool isHexDigit(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+uint8_t digitValue(char c) {
+  if (c >= '0' && c <= '9') return static_cast<uint8_t>(c - '0');
+  if (c >= 'a' && c <= 'f') return static_cast<uint8_t>(c - 'a' + 10);
+  return static_cast<uint8_t>(c - 'A' + 10);
+}
+
+// The byte of the two hex digits at text[i], text[i + 1].
+uint8_t pairValue(std::string_view text, std::size_t i) {
+  return static_cast<uint8_t>(digitValue(text[i]) << 4 | digitValue(text[i + 1]));
+}
+
+}  // namespace
+
+std::string hexDigits(std::string_view text) {
+  // Every byte of a multi-byte UTF-8 character is 0x80 or above, so comparing single bytes
+  // against the ASCII digit ranges never takes a part of such a character for a digit.
+  std::string digits;
+  digits.reserve(text.size());
+  for (const char c : text) {
+    if (isHexDigit(static_cast<unsigned char>(c))) digits += c;
+  }
+  return digits;
+}
+
+std::string checkdata(std::string_view text) {
+  std::string digits = hexDigits(text);
+  digits.resize(digits.size() / 2 * 2);
+  return digits;
+}
+
+std::string frameText(std::string_view payloadText) {
+  // An unpaired last digit would shift every later pair of the frame by one digit, so it is
+  // dropped, as checkdata does.
+  const std::string payload = checkdata(payloadText);
+  const std::size_t count = payload.size() / 2;
+  const std::string body = "00" + hexByte(static_cast<uint8_t>(count)) + payload;
+  uint8_t bcc = 0;
+  for (std::size_t i = 0; i + 1 < body.size(); i += 2) bcc ^= pairValue(body, i);
+  return "AA" + body + hexByte(bcc) + "BB";
+}
+
+FrameLink::FrameLink(Transport &transport, LogPane &log, std::function<bool()> debugEcho)
+    : transport_(transport), log_(log), debugEcho_(std::move(debugEcho)) {}
+
+void FrameLink::send(std::string_view payloadText) { sendHex(frameText(payloadText)); }
+
+void FrameLink::sendHex(std::string_view frameTextIn) {
+  const std::string digits = checkdata(frameTextIn);
+  const std::size_t count = digits.size() / 2;
+
+  std::array<uint8_t, kBufferSize> write{};
+  std::array<uint8_t, kBufferSize> reply{};
+
+  if (count > kMaxFrameBytes) {
+    // The frame does not fit the write buffer: nothing is sent, and callers see a failed write.
+    log_.add(kFrameTooLong);
+    replyText = kShortWrite;
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i) write[i + 1] = pairValue(digits, 2 * i);
+
+  const auto length = static_cast<int32_t>(count);
+  if (transport_.write(length, &write[1]) != length) {
+    log_.add(kNoValidData);
+    replyText = kShortWrite;
+    return;
+  }
+
+  transport_.read(kReadCount, reply.data());
+
+  if (reply[0] == 0x00) {
+    // Nothing came: a reply frame starts with 0xAA, and the buffer was zero-filled. An empty
+    // reply text keeps a silent reader from reading as status "00".
+    replyText.clear();
+  } else {
+    // LL alone tells how long the reply is; the text never takes bytes from outside the buffer.
+    const std::size_t frameLength = std::min<std::size_t>(std::size_t{reply[2]} + 5, kBufferSize);
+    std::string text;
+    text.reserve(frameLength * 2);
+    for (std::size_t i = 0; i < frameLength; ++i) text += hexByte(reply[i]);
+    replyText = std::move(text);
+  }
+
+  if (debugEcho_ && debugEcho_()) log_.add(std::string(kReceived) + replyText);
+}
+
+std::string FrameLink::status() const {
+  return replyText.size() >= 8 ? replyText.substr(6, 2) : std::string();
+}
+
+}  // namespace rfid
