@@ -1,30 +1,195 @@
 #include "ui/log_pane.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFont>
 #include <QPalette>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <cmath>
+#include <stdexcept>
+
+#include "ui/rtf_writer.h"
+
+namespace {
+
+// "黑体" first; where it is missing the first installed of its usual stand-ins.
+QFont paneFont() {
+  QFont font;
+  font.setFamilies({QStringLiteral("黑体"), QStringLiteral("SimHei"),
+                    QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
+                    QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Microsoft YaHei"),
+                    QStringLiteral("Droid Sans Fallback")});
+  font.setBold(true);
+  font.setPixelSize(11);
+  return font;
+}
+
+std::u16string toU16(const QString &text) {
+  return std::u16string(reinterpret_cast<const char16_t *>(text.utf16()),
+                        static_cast<std::size_t>(text.size()));
+}
+
+QString firstFamily(const QFont &font) {
+  const QStringList families = font.families();
+  return families.isEmpty() ? font.family() : families.first();
+}
+
+// Font size in half points; a size in pixels is taken at 96 pixels an inch and rounded to whole
+// points, as the pane's 11 pixels are 8 points.
+int halfPoints(const QFont &font) {
+  if (font.pointSizeF() > 0) return static_cast<int>(std::lround(font.pointSizeF() * 2));
+  if (font.pixelSize() > 0) return 2 * static_cast<int>(std::lround(font.pixelSize() * 0.75));
+  return 24;
+}
+
+rfid::rtf::Font rtfFont(const QFont &font) {
+  const QString family = firstFamily(font);
+  bool ascii = true;
+  for (QChar c : family) ascii = ascii && c.unicode() < 0x80;
+  // A Chinese family name is declared with the GB2312 character set, as the pane's font is.
+  return {toU16(family), ascii ? rfid::rtf::Charset::Default : rfid::rtf::Charset::Gb2312};
+}
+
+[[noreturn]] void throwFileError(const char *what, const QString &path, const QString &reason) {
+  throw std::runtime_error(QStringLiteral("%1 \"%2\". %3")
+                               .arg(QLatin1String(what), QDir::toNativeSeparators(path), reason)
+                               .toStdString());
+}
+
+}  // namespace
 
 LogPaneWidget::LogPaneWidget(QWidget *parent) : QTextEdit(parent) {
-  setColour(rfid::TextColour::WindowText);
+  setFont(paneFont());
+  setAcceptRichText(true);
+  setReadOnly(false);
+  setLineWrapMode(QTextEdit::WidgetWidth);
+  setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // No maximum: the document holds every line appended.
+  document()->setMaximumBlockCount(0);
+}
+
+QColor LogPaneWidget::menuHighlightColour() {
+  return QApplication::palette("QMenu").color(QPalette::Active, QPalette::Highlight);
 }
 
 void LogPaneWidget::add(std::string_view text) {
   QString line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  line.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+
   QTextCursor cursor(document());
+  cursor.beginEditBlock();
   cursor.movePosition(QTextCursor::End);
-  if (!document()->isEmpty()) cursor.insertBlock();
-  QTextCharFormat format;
-  format.setForeground(colour_);
-  cursor.insertText(line, format);
+  // Text the operator left on the last line keeps its line.
+  if (!cursor.block().text().isEmpty()) cursor.insertBlock(cursor.blockFormat(), format_);
+  cursor.setBlockCharFormat(format_);
+  cursor.insertText(line, format_);
+  cursor.insertBlock(cursor.blockFormat(), format_);
+  cursor.endEditBlock();
+
   setTextCursor(cursor);
+  ensureCursorVisible();
 }
 
 void LogPaneWidget::setColour(rfid::TextColour colour) {
-  colour_ = colour == rfid::TextColour::MenuHighlight ? palette().color(QPalette::Highlight)
-                                                      : palette().color(QPalette::Text);
+  format_ = QTextCharFormat();
+  if (colour == rfid::TextColour::MenuHighlight) format_.setForeground(menuHighlightColour());
+  applyColourAtEnd();
+}
+
+void LogPaneWidget::applyColourAtEnd() {
+  QTextCursor end(document());
+  end.movePosition(QTextCursor::End);
+  if (!end.block().text().isEmpty()) return;
+  end.setBlockCharFormat(format_);
+  QTextCursor caret = textCursor();
+  if (!caret.hasSelection() && caret.atEnd()) setCurrentCharFormat(format_);
 }
 
 void LogPaneWidget::clear() {
   QTextEdit::clear();
-  setColour(rfid::TextColour::WindowText);
+  format_ = QTextCharFormat();
+  applyColourAtEnd();
+}
+
+QStringList LogPaneWidget::lines() const {
+  QStringList result;
+  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+    result.append(block.text());
+  }
+  if (!result.isEmpty() && result.last().isEmpty()) result.removeLast();
+  return result;
+}
+
+QByteArray LogPaneWidget::toRtf() const {
+  const QFont base = document()->defaultFont();
+  rfid::rtf::Document doc;
+  doc.defaultFont = rtfFont(base);
+  doc.defaultHalfPoints = halfPoints(base);
+  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+    rfid::rtf::Paragraph paragraph;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (!fragment.isValid()) continue;
+      const QTextCharFormat format = fragment.charFormat();
+      const QFont font = format.font().resolve(base);
+      rfid::rtf::Run run;
+      run.text = toU16(fragment.text());
+      run.font = rtfFont(font);
+      run.halfPoints = halfPoints(font);
+      run.bold = font.bold();
+      run.italic = font.italic();
+      run.underline = font.underline();
+      run.strikeOut = font.strikeOut();
+      const QBrush brush = format.foreground();
+      if (format.hasProperty(QTextFormat::ForegroundBrush) && brush.style() != Qt::NoBrush) {
+        const QColor c = brush.color();
+        run.colour = rfid::rtf::Colour{static_cast<std::uint8_t>(c.red()),
+                                       static_cast<std::uint8_t>(c.green()),
+                                       static_cast<std::uint8_t>(c.blue())};
+      }
+      paragraph.runs.push_back(std::move(run));
+    }
+    doc.paragraphs.push_back(std::move(paragraph));
+  }
+  const std::string rtf = rfid::rtf::write(doc);
+  return QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size()));
+}
+
+void LogPaneWidget::saveRtf(const QString &path) const {
+  const QByteArray rtf = toRtf();
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    throwFileError("Cannot create file", path, file.errorString());
+  }
+  if (file.write(rtf) != rtf.size() || !file.flush()) {
+    throwFileError("Cannot write file", path, file.errorString());
+  }
+  file.close();
+  if (file.error() != QFileDevice::NoError) {
+    throwFileError("Cannot write file", path, file.errorString());
+  }
+}
+
+void LogPaneWidget::saveWithDialog(QFileDialog &dialog) {
+  dialog.setWindowTitle(QStringLiteral("Save as！"));
+  dialog.setNameFilter(QStringLiteral("text(.txt) (*.txt)"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+  dialog.setDefaultSuffix(QString());
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty() || files.first().isEmpty()) return;
+  saveRtf(files.first());
 }
