@@ -1,2 +1,0 @@
-// Placeholder until this folder has code; remove it when adding the first source.
-namespace {}
