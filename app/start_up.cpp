@@ -60,8 +60,8 @@ void showAlreadyRunning() {
 }
 
 bool loadDeviceLibraryOrExplain() {
-  // The device library's procedures are bound here, once, so that a missing library or
-  // procedure is told before the window opens.
+  // The card code's loader is called from here; until it is, nothing is bound and start-up
+  // goes on.
   return true;
 }
 

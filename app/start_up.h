@@ -43,9 +43,10 @@ class InstanceGuard {
 // icon, one OK button, centred on the screen. Returns when the operator closes it.
 void showAlreadyRunning();
 
-// Loads the reader's device library beside the executable before any window exists. Without
-// it the tool cannot run its card commands, so start-up ends after saying which file or
-// procedure is missing. Returns whether start-up may go on.
+// The start-up step that loads the reader's device library beside the executable, after the
+// guard and before any window exists. Without the library the card commands cannot run, so
+// this step is where start-up ends after saying which file or procedure is missing. Returns
+// whether start-up may go on.
 bool loadDeviceLibraryOrExplain();
 
 // Sets the application's name (its title) and icon.

@@ -19,6 +19,7 @@
 #include "ui/handler_guard.h"
 #include "ui/log_pane.h"
 #include "ui/main_window.h"
+#include "ui/qt_host.h"
 
 namespace {
 
@@ -165,6 +166,21 @@ TEST_F(HandlersTest, AnErrorInAHandlerEndsItInTheErrorBoxAndTheWindowGoesOn) {
   window.showm->add("still working");
   EXPECT_EQ(window.showm->toPlainText(), QStringLiteral("still working"));
   showAboutAndClose(window);
+}
+
+TEST(QtMessageBoxes, InformationBoxCaptionedWithTheTitleAndOneOkButton) {
+  rfid::QtMessageBoxes boxes;
+  ModalDriver driver([](QWidget *modal) {
+    auto *box = qobject_cast<QMessageBox *>(modal);
+    ASSERT_NE(box, nullptr) << modal->metaObject()->className();
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("RFID"));
+    EXPECT_EQ(box->text(), QStringLiteral("文件尚未载入！"));
+    EXPECT_EQ(box->icon(), QMessageBox::Information);
+    EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+    box->buttons().front()->click();
+  });
+  boxes.showMessage("文件尚未载入！");
+  EXPECT_TRUE(driver.acted());
 }
 
 // A handler that pumps messages for a while, the way the upgrade's waits do.
