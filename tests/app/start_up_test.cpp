@@ -1,0 +1,263 @@
+// Start-up: the single-instance guard, the second instance's message, the windows a first
+// instance makes, and real starts of the tool one after another.
+#include "app/start_up.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "support/modal_driver.h"
+#include "support/qt_print.h"
+#include "ui/about_box.h"
+#include "ui/main_window.h"
+
+namespace rfid {
+namespace {
+
+// Points XDG_RUNTIME_DIR at a private folder for the test's life.
+class PrivateRuntimeDir {
+ public:
+  PrivateRuntimeDir() {
+    if (const char *old = std::getenv("XDG_RUNTIME_DIR")) old_ = old;
+    setenv("XDG_RUNTIME_DIR", path().c_str(), 1);
+  }
+  ~PrivateRuntimeDir() {
+    if (old_) {
+      setenv("XDG_RUNTIME_DIR", old_->c_str(), 1);
+    } else {
+      unsetenv("XDG_RUNTIME_DIR");
+    }
+  }
+  std::string path() const { return dir_.path().toStdString(); }
+  std::string lockPath() const { return path() + "/Project1.lock"; }
+
+ private:
+  QTemporaryDir dir_;
+  std::optional<std::string> old_;
+};
+
+TEST(InstanceLockPath, RuntimeFolderOrPrivateFileInTmp) {
+  PrivateRuntimeDir runtime;
+  EXPECT_EQ(instanceLockPath("Project1"), runtime.lockPath());
+  const std::string fallback = "/tmp/Project1-" + std::to_string(getuid()) + ".lock";
+  setenv("XDG_RUNTIME_DIR", "relative/dir", 1);
+  EXPECT_EQ(instanceLockPath("Project1"), fallback);
+  setenv("XDG_RUNTIME_DIR", "", 1);
+  EXPECT_EQ(instanceLockPath("Project1"), fallback);
+  unsetenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(instanceLockPath("Project1"), fallback);
+}
+
+TEST(InstanceGuard, OneHolderAtATimeUntilItEnds) {
+  PrivateRuntimeDir runtime;
+  {
+    InstanceGuard first(runtime.lockPath());
+    EXPECT_TRUE(first.held());
+    EXPECT_FALSE(first.alreadyRunning());
+    struct stat info {};
+    ASSERT_EQ(stat(runtime.lockPath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    InstanceGuard second(runtime.lockPath());
+    EXPECT_TRUE(second.alreadyRunning());
+    EXPECT_FALSE(second.held());
+  }
+  InstanceGuard after(runtime.lockPath());
+  EXPECT_TRUE(after.held());
+}
+
+// A lock file that is a symbolic link, or owned by another user, is not used: start-up goes on
+// as a first instance, unguarded, and a guard elsewhere does not make it a second instance.
+TEST(InstanceGuard, RefusesALinkOrAnotherUsersFile) {
+  PrivateRuntimeDir runtime;
+  const std::string target = runtime.path() + "/elsewhere";
+  InstanceGuard holder(target);
+  ASSERT_TRUE(holder.held());
+  ASSERT_EQ(symlink(target.c_str(), runtime.lockPath().c_str()), 0);
+  {
+    InstanceGuard linked(runtime.lockPath());
+    EXPECT_FALSE(linked.held());
+    EXPECT_FALSE(linked.alreadyRunning());
+  }
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  const std::string foreign = runtime.path() + "/foreign.lock";
+  QFile(QString::fromStdString(foreign)).open(QIODevice::WriteOnly);
+  ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
+  InstanceGuard other(foreign);
+  EXPECT_FALSE(other.held());
+  EXPECT_FALSE(other.alreadyRunning());
+}
+
+QApplication &application() { return *static_cast<QApplication *>(QCoreApplication::instance()); }
+
+bool anyMainWindow() {
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (qobject_cast<TForm1 *>(w) != nullptr) return true;
+  return false;
+}
+
+TEST(StartUp, SecondInstanceShowsOnlyTheMessageAndEnds) {
+  PrivateRuntimeDir runtime;
+  InstanceGuard running(runtime.lockPath());
+  ASSERT_TRUE(running.held());
+
+  bool windowWhileBoxShown = true;
+  ModalDriver driver([&](QWidget *modal) {
+    windowWhileBoxShown = anyMainWindow();
+    auto *box = qobject_cast<QMessageBox *>(modal);
+    ASSERT_NE(box, nullptr) << modal->metaObject()->className();
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("RFID"));
+    EXPECT_EQ(box->text(),
+              QStringLiteral("The program is already opened , please donot open again.. "));
+    EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+    EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+    ASSERT_EQ(box->buttons().size(), 1);
+    const QRect screen = box->screen()->geometry();
+    EXPECT_LE((box->frameGeometry().center() - screen.center()).manhattanLength(), 4);
+    box->buttons().front()->click();
+  });
+  EXPECT_EQ(runApplication(application()), 0);
+  EXPECT_TRUE(driver.acted());
+  EXPECT_FALSE(windowWhileBoxShown);
+  EXPECT_FALSE(anyMainWindow());
+  EXPECT_EQ(Form1, nullptr);
+  EXPECT_EQ(Form2, nullptr);
+}
+
+TEST(StartUp, FirstInstanceShowsTheMainWindowKeepsTheAboutBoxHiddenAndReleasesTheGuard) {
+  PrivateRuntimeDir runtime;
+  bool checked = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (Form1 == nullptr || !Form1->isVisible()) return;
+    poll.stop();
+    checked = true;
+    EXPECT_EQ(QApplication::applicationName(), QStringLiteral("RFID"));
+    EXPECT_EQ(Form1->windowTitle(), QStringLiteral("USB 升级程序 V1.5.2"));
+    ASSERT_NE(Form2, nullptr);
+    EXPECT_FALSE(Form2->isVisible());
+    EXPECT_FALSE(Form1->btn2->isEnabled());  // FormCreate has run
+    const QIcon icon = QApplication::windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.availableSizes().value(0), QSize(32, 32));
+    EXPECT_FALSE(Form1->windowIcon().isNull());
+    EXPECT_FALSE(Form2->windowIcon().isNull());
+    InstanceGuard probe(runtime.lockPath());
+    EXPECT_TRUE(probe.alreadyRunning());
+    Form1->N4->trigger();
+  });
+  poll.start(10);
+  QTimer safety;
+  safety.setSingleShot(true);
+  QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+  safety.start(20000);
+
+  EXPECT_EQ(runApplication(application()), 0);
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(Form1, nullptr);
+  EXPECT_EQ(Form2, nullptr);
+  EXPECT_FALSE(anyMainWindow());
+  InstanceGuard next(runtime.lockPath());
+  EXPECT_TRUE(next.held()) << "the guard outlived the run";
+}
+
+// The tool run as its own process. Its start-up steps are written to its error output through
+// the logging category that the environment turns on here; the tool writes nothing otherwise.
+class Tool {
+ public:
+  explicit Tool(const std::string &runtimeDir) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("RFID_USB", "sim");
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtimeDir));
+    env.insert("QT_LOGGING_RULES", "rfid.startup.info=true");
+    process_.setProcessEnvironment(env);
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.start(QStringLiteral(RFID_BIN_DIR "/rfid-tool"), {});
+  }
+  ~Tool() {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.kill();
+      process_.waitForFinished(5000);
+    }
+  }
+  bool waitFor(const QString &text, int ms = 20000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!output().contains(text)) {
+      if (clock.elapsed() > ms || process_.state() == QProcess::NotRunning) return false;
+      process_.waitForReadyRead(50);
+    }
+    return true;
+  }
+  QString output() {
+    output_ += QString::fromLocal8Bit(process_.readAll());
+    return output_;
+  }
+  bool running() const { return process_.state() == QProcess::Running; }
+  QProcess &process() { return process_; }
+
+ private:
+  QProcess process_;
+  QString output_;
+};
+
+const QString kShown = QStringLiteral("main window shown");
+const QString kMessage = QStringLiteral("another instance is running: showing the message");
+
+TEST(ToolProcess, SecondStartShowsOnlyTheMessageAndTheFirstGoesOn) {
+  PrivateRuntimeDir runtime;
+  Tool first(runtime.path());
+  ASSERT_TRUE(first.waitFor(kShown)) << first.output().toStdString();
+  EXPECT_TRUE(InstanceGuard(runtime.lockPath()).alreadyRunning());
+
+  Tool second(runtime.path());
+  ASSERT_TRUE(second.waitFor(kMessage)) << second.output().toStdString();
+  // It waits on the box for the operator, and makes no window.
+  QTest::qWait(500);
+  EXPECT_TRUE(second.running());
+  EXPECT_FALSE(second.output().contains(kShown));
+  second.process().terminate();
+  EXPECT_TRUE(second.process().waitForFinished(5000));
+
+  EXPECT_TRUE(first.running());
+  EXPECT_FALSE(first.output().contains(kMessage));
+  EXPECT_TRUE(InstanceGuard(runtime.lockPath()).alreadyRunning());
+}
+
+TEST(ToolProcess, AStartAfterTheFirstHasEndedProceeds) {
+  struct Ending {
+    const char *name;
+    void (QProcess::*end)();
+  };
+  for (const Ending &ending :
+       {Ending{"terminated", &QProcess::terminate}, Ending{"killed", &QProcess::kill}}) {
+    SCOPED_TRACE(ending.name);
+    PrivateRuntimeDir runtime;
+    {
+      Tool first(runtime.path());
+      ASSERT_TRUE(first.waitFor(kShown)) << first.output().toStdString();
+      (first.process().*ending.end)();
+      ASSERT_TRUE(first.process().waitForFinished(5000));
+    }
+    Tool next(runtime.path());
+    EXPECT_TRUE(next.waitFor(kShown)) << next.output().toStdString();
+    EXPECT_FALSE(next.output().contains(kMessage));
+  }
+}
+
+}  // namespace
+}  // namespace rfid

@@ -1,0 +1,9 @@
+// Lets GoogleTest print Qt strings as text in its failure messages.
+#pragma once
+
+#include <QString>
+#include <ostream>
+
+inline void PrintTo(const QString &text, std::ostream *out) {
+  *out << '"' << text.toStdString() << '"';
+}

@@ -1,0 +1,206 @@
+// The main window: the page control with the "System Setting" page and the hidden card pages,
+// the log pane group, the status bar, the menus, the two file dialogs and the timer. Every
+// component is a public member under its own name, which is also its objectName; every handler
+// of the tool is a method of the window.
+#pragma once
+
+#include <QMainWindow>
+#include <QTabWidget>
+
+class LogPaneWidget;
+class QAction;
+class QCheckBox;
+class QFileDialog;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+class QTimer;
+
+// A page control whose tabs all have one fixed width (0: each tab as wide as its caption).
+class PageControl : public QTabWidget {
+ public:
+  explicit PageControl(QWidget *parent = nullptr);
+  void setTabWidth(int width);
+  int tabWidth() const;
+};
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(QWidget *parent = nullptr);
+  ~TForm1() override;
+
+  // Page control and pages, in page order: TabSheet1 "System Setting" (the only tab shown),
+  // TabSheet2 "14443A-MF", TabSheet5 "Ultralight", TabSheet4 "14443 B", TabSheet3 "15693".
+  PageControl *PageControl1;
+  QWidget *TabSheet1;
+  QWidget *TabSheet2;
+  QWidget *TabSheet5;
+  QWidget *TabSheet4;
+  QWidget *TabSheet3;
+
+  // USB upgrade group.
+  QGroupBox *GroupBox2;
+  QPushButton *Button1;
+  QLineEdit *Edit11;
+  QLabel *Label1;
+  QLineEdit *edt1;
+  QPushButton *btn1;
+  QPushButton *btn2;
+
+  // Wireless upgrade group.
+  QGroupBox *GroupBox14;
+  QPushButton *Button2;
+  QLineEdit *Edit10;
+  QPushButton *Button14;
+
+  // Send box (hidden and disabled).
+  QGroupBox *GroupBox15;
+  QPlainTextEdit *Memo2;
+  QLabel *Label18;
+  QLineEdit *Edit2;
+  QLabel *Label19;
+  QCheckBox *CheckBox4;
+  QPushButton *Button8;
+  QPushButton *Button11;
+  QPushButton *Button13;
+  QPushButton *Button12;
+
+  // User-information group (hidden and disabled).
+  QGroupBox *GroupBox13;
+  QLabel *Label4;
+  QLineEdit *Edit1;
+  QLabel *Label47;
+  QLineEdit *Edit6;
+  QLabel *Label49;
+  QPushButton *Button9;
+  QLabel *Label5;
+  QLineEdit *Edit7;
+  QLabel *Label50;
+  QLineEdit *Edit8;
+  QLabel *Label51;
+  QPushButton *Button10;
+  QPlainTextEdit *Memo1;
+
+  // Page lists of the "Ultralight" page.
+  QListWidget *ListBox1;
+  QListWidget *ListBox2;
+
+  // Reading-state group of the "15693" page.
+  QGroupBox *GroupBox12;
+  QRadioButton *RadioButton3;
+  QRadioButton *RadioButton4;
+  QRadioButton *RadioButton19;
+
+  // Log pane group.
+  QGroupBox *GroupBox3;
+  LogPaneWidget *showm;
+
+  QStatusBar *StatusBar1;
+
+  // Main menu.
+  QMenuBar *MainMenu1;
+  QMenu *MenuItem1;  // "System"
+  QAction *N4;       // "Exit"
+  QMenu *N3;         // "Style"
+  QAction *N11;
+  QAction *N12;
+  QAction *N13;
+  QAction *N14;
+  QAction *N51;
+  QAction *N61;
+  QMenu *N2;  // "About"
+  QAction *N5;
+  QAction *COM1;
+  QAction *N10;
+  QAction *S50S701;
+  QAction *Ultralight1;
+  QAction *ISO14443B1;
+  QAction *ISO156931;
+
+  // The log pane's popup menu.
+  QMenu *PopupMenu1;
+  QAction *Clear1;
+  QAction *Save1;
+  QAction *SelectAll1;
+  QAction *N1;  // separator
+  QAction *Copy1;
+  QAction *Paste1;
+  QAction *Cut1;
+
+  // Persistent file dialogs: what one command sets on them stays for the next.
+  QFileDialog *SaveDialog1;
+  QFileDialog *OpenDialog1;
+
+  QTimer *Timer1;  // disabled, never used
+
+  // Handlers. Each runs through the handler guard when its component fires it.
+  void FormCreate();
+  void N4Click();
+  void N5Click();
+
+  void Clear1Click();
+  void Save1Click();
+  void SelectAll1Click();
+  void Copy1Click();
+  void Paste1Click();
+  void Cut1Click();
+
+  void Button1Click();
+  void btn1Click();
+  void btn2Click();
+  void Button2Click();
+
+  void Button8Click();
+  void Button11Click();
+  void Button13Click();
+  void Button12Click();
+
+  void Button9Click();
+  void Button10Click();
+
+  void Button28Click();
+  void CheckBox1Click();
+  void CheckBox2Click();
+  void CheckBox3Click();
+
+  void Button55Click();
+  void Button17Click();
+  void Button18Click();
+  void Button54Click();
+
+  void Button31Click();
+  void Button7Click();
+
+  void Button6Click();
+  void Button38Click();
+  void Button39Click();
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+ private:
+  void buildPages();
+  void buildSystemSettingPage();
+  void buildSendBox();
+  void buildUserInfoGroup();
+  void buildUltralightLists();
+  void buildReadingStateGroup();
+  void buildLogGroup();
+  void buildMenus();
+  void buildDialogs();
+  void orderTabs();
+  void connectHandlers();
+  void placeStatusBar();
+};
+
+// The main window, while the application runs.
+extern TForm1 *Form1;

@@ -1,0 +1,30 @@
+// The window side of the core's host interfaces, and the application's message boxes.
+#pragma once
+
+#include <QString>
+#include <string_view>
+
+#include "core/host.h"
+
+class QWidget;
+
+namespace rfid {
+
+// The application's title: the caption of every message box it shows.
+inline constexpr char kApplicationTitle[] = "RFID";
+
+// Message boxes for the core: an information box captioned with the application's title, one
+// OK button, modal over the active window.
+class QtMessageBoxes : public MessageBoxes {
+ public:
+  void showMessage(std::string_view text) override;
+};
+
+// The application's error box: the error icon, the message, one OK button; returns when the
+// operator closes it.
+void showErrorBox(const QString &message);
+
+// The window that a box opened now belongs over: the active window, or none.
+QWidget *boxParent();
+
+}  // namespace rfid
