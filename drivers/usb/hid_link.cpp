@@ -11,6 +11,7 @@
 #include <cstring>
 #include <cwchar>
 #include <mutex>
+#include <vector>
 
 namespace rfidhid {
 
@@ -30,24 +31,28 @@ int32_t readFrame(HidPort &port, uint8_t *buffer, int32_t length, int timeoutMs)
   if (length <= 0) return 0;
   const auto room = static_cast<std::size_t>(length);
   using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
-  std::size_t got = 0;
+  timeoutMs = std::max(timeoutMs, 0);
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  // Reports are gathered apart, so that what follows the frame in its last report never
+  // reaches the caller's buffer.
+  std::vector<uint8_t> frame;
   std::size_t wanted = room;  // known once the LL byte has arrived
-  while (got < wanted) {
+  while (frame.size() < wanted) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0 && got > 0) break;  // the first report still gets its one chance at 0 ms
+    if (left <= 0 && !frame.empty()) break;  // a first report still gets one look at 0 ms
     std::array<uint8_t, kReportBytes> report{};
-    const int r =
-        port.read(report.data(), report.size(), static_cast<int>(std::max<long>(left, 0)));
+    const int r = port.read(report.data(), report.size(),
+                            static_cast<int>(std::clamp<long>(left, 0, timeoutMs)));
     if (r <= 0) break;  // timed out, or the device failed
-    const std::size_t n = std::min({static_cast<std::size_t>(r), report.size(), room - got});
-    std::memcpy(buffer + got, report.data(), n);
-    got += n;
-    if (got >= 3) wanted = std::min<std::size_t>(std::size_t{buffer[2]} + 5, room);
+    const std::size_t n = std::min(static_cast<std::size_t>(r), report.size());
+    frame.insert(frame.end(), report.begin(), report.begin() + static_cast<long>(n));
+    if (frame.size() >= 3) wanted = std::min<std::size_t>(std::size_t{frame[2]} + 5, room);
     if (left <= 0) break;
   }
-  return static_cast<int32_t>(std::min(got, wanted));
+  const std::size_t stored = std::min(frame.size(), wanted);
+  std::memcpy(buffer, frame.data(), stored);
+  return static_cast<int32_t>(stored);
 }
 
 void drainInput(HidPort &port, int maxReports) {

@@ -1,0 +1,118 @@
+#include "ui/qt_pump.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "core/host.h"
+#include "link/waits.h"
+
+namespace {
+
+// Generous: the machine may be loaded.
+constexpr qint64 kSlackMs = 5000;
+
+// The waits count on a millisecond clock, so a wait of ms ends after more than ms - 1 ms of
+// real time; measured in microseconds here.
+struct Stopwatch {
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  void restart() { start = std::chrono::steady_clock::now(); }
+  qint64 elapsedUs() const {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                 start)
+        .count();
+  }
+  qint64 elapsed() const { return elapsedUs() / 1000; }
+};
+// At least ms on the waits' own millisecond clock.
+qint64 atLeastUs(int ms) { return (ms - 1) * qint64{1000}; }
+
+struct QtPumpTest : ::testing::Test {
+  QtMessagePump pump;
+  rfid::SteadyClock clock;
+  rfid::Waits waits{pump, clock};
+};
+
+TEST_F(QtPumpTest, ClickQueuedDuringAWaitIsHandledInsideIt) {
+  QPushButton button;
+  bool waiting = false;
+  std::vector<bool> clickedWhileWaiting;
+  QObject::connect(&button, &QPushButton::clicked, [&] { clickedWhileWaiting.push_back(waiting); });
+  for (const bool delayy : {false, true}) {
+    clickedWhileWaiting.clear();
+    // The click is queued 50 ms into the wait, as a click of the operator's would be.
+    QTimer::singleShot(50, &button, [&] {
+      QMetaObject::invokeMethod(&button, &QPushButton::click, Qt::QueuedConnection);
+    });
+    waiting = true;
+    Stopwatch elapsed;
+    delayy ? waits.delayy(300) : waits.delay(300);
+    waiting = false;
+    EXPECT_GT(elapsed.elapsedUs(), atLeastUs(300));
+    EXPECT_EQ(clickedWhileWaiting, std::vector<bool>{true}) << (delayy ? "Delayy" : "Delay");
+  }
+}
+
+TEST_F(QtPumpTest, NestedWaitsEachLastTheirTime) {
+  std::vector<std::string> order;
+  qint64 inner = 0;
+  QTimer::singleShot(20, [&] {
+    order.push_back("inner start");
+    Stopwatch t;
+    waits.delay(150);
+    inner = t.elapsedUs();
+    order.push_back("inner end");
+  });
+  Stopwatch outer;
+  waits.delay(100);  // shorter than the inner one: it ends only when the inner has returned
+  const qint64 outerUs = outer.elapsedUs();
+  order.push_back("outer end");
+  EXPECT_EQ(order, (std::vector<std::string>{"inner start", "inner end", "outer end"}));
+  EXPECT_GT(inner, atLeastUs(150));
+  EXPECT_GT(outerUs, atLeastUs(170));
+  EXPECT_LT(outerUs / 1000, 170 + kSlackMs);
+}
+
+TEST_F(QtPumpTest, DelayZeroHandlesWaitingEventsAndReturns) {
+  int handled = 0;
+  QObject receiver;
+  for (int i = 0; i < 3; ++i) {
+    QMetaObject::invokeMethod(
+        &receiver, [&] { ++handled; }, Qt::QueuedConnection);
+  }
+  Stopwatch t;
+  waits.delay(0);
+  EXPECT_EQ(handled, 3);
+  waits.delayy(-5);
+  EXPECT_LT(t.elapsed(), kSlackMs);
+}
+
+TEST_F(QtPumpTest, WaitLastsItsFullTime) {
+  for (const int ms : {1, 30, 250}) {
+    Stopwatch t;
+    waits.delay(ms);
+    EXPECT_GT(t.elapsedUs(), atLeastUs(ms));
+    EXPECT_LT(t.elapsed(), ms + kSlackMs);
+    t.restart();
+    waits.delayy(ms);
+    EXPECT_GT(t.elapsedUs(), atLeastUs(ms));
+    EXPECT_LT(t.elapsed(), ms + kSlackMs);
+  }
+}
+
+TEST_F(QtPumpTest, WaitForMessagesReturnsWhenAnEventArrives) {
+  QObject receiver;
+  bool handled = false;
+  QTimer::singleShot(20, &receiver, [&] { handled = true; });
+  Stopwatch t;
+  while (!handled && t.elapsed() < kSlackMs) pump.waitForMessages(std::chrono::milliseconds(10000));
+  EXPECT_TRUE(handled);
+  EXPECT_LT(t.elapsed(), kSlackMs);
+}
+
+}  // namespace
