@@ -186,6 +186,14 @@ TEST_F(LogPaneTest, WrapsAtItsWidthAndKeepsTheSelectionVisibleWithoutFocus) {
   QApplication::processEvents();
   EXPECT_GT(pane_.document()->firstBlock().layout()->lineCount(), 1);
   EXPECT_FALSE(pane_.horizontalScrollBar()->isVisible());
+  // The newest line is in view.
+  for (int i = 0; i < 100; ++i) pane_.add("line " + std::to_string(i));
+  QApplication::processEvents();
+  EXPECT_GT(pane_.verticalScrollBar()->maximum(), 0);
+  QTextCursor newest(pane_.document()->lastBlock().previous());
+  EXPECT_EQ(newest.block().text(), "line 99");
+  EXPECT_TRUE(pane_.viewport()->rect().contains(pane_.cursorRect(newest)));
+  EXPECT_TRUE(pane_.viewport()->rect().contains(pane_.cursorRect()));
 
   pane_.selectAll();
   pane_.clearFocus();
