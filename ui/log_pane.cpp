@@ -5,8 +5,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFont>
-#include <QPalette>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>

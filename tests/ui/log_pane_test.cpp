@@ -42,7 +42,8 @@ std::vector<std::optional<QColor>> lineColours(const LogPaneWidget &pane) {
       const QTextCharFormat format = it.fragment().charFormat();
       std::optional<QColor> colour;
       if (format.hasProperty(QTextFormat::ForegroundBrush)) colour = format.foreground().color();
-      if (line && *line != colour) ADD_FAILURE() << "mixed colours in " << block.text().toStdString();
+      if (line && *line != colour)
+        ADD_FAILURE() << "mixed colours in " << block.text().toStdString();
       line = colour;
     }
     result.push_back(line.value_or(std::nullopt));
@@ -172,7 +173,8 @@ TEST_F(LogPaneTest, UsesABoldChineseFontOfElevenPixels) {
   EXPECT_TRUE(font.bold());
   EXPECT_EQ(font.pixelSize(), 11);
   // A font with Chinese glyphs is found, also where 黑体 itself is not installed.
-  EXPECT_TRUE(font.families().contains(QFontInfo(font).family())) << QFontInfo(font).family().toStdString();
+  EXPECT_TRUE(font.families().contains(QFontInfo(font).family()))
+      << QFontInfo(font).family().toStdString();
   EXPECT_TRUE(QFontMetrics(font).inFont(QChar(0x9ED1)));
 }
 
@@ -184,6 +186,14 @@ TEST_F(LogPaneTest, WrapsAtItsWidthAndKeepsTheSelectionVisibleWithoutFocus) {
   QApplication::processEvents();
   EXPECT_GT(pane_.document()->firstBlock().layout()->lineCount(), 1);
   EXPECT_FALSE(pane_.horizontalScrollBar()->isVisible());
+  // The newest line is in view.
+  for (int i = 0; i < 100; ++i) pane_.add("line " + std::to_string(i));
+  QApplication::processEvents();
+  EXPECT_GT(pane_.verticalScrollBar()->maximum(), 0);
+  QTextCursor newest(pane_.document()->lastBlock().previous());
+  EXPECT_EQ(newest.block().text(), "line 99");
+  EXPECT_TRUE(pane_.viewport()->rect().contains(pane_.cursorRect(newest)));
+  EXPECT_TRUE(pane_.viewport()->rect().contains(pane_.cursorRect()));
 
   pane_.selectAll();
   pane_.clearFocus();
@@ -219,7 +229,8 @@ class DialogDriver {
     if (dialog != nullptr && !acted_) {
       acted_ = true;
       // Queued, so that a question box opened by the dialog is seen by the next poll.
-      QMetaObject::invokeMethod(dialog, [this, dialog] { act_(*dialog); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          dialog, [this, dialog] { act_(*dialog); }, Qt::QueuedConnection);
       return;
     }
     failures_ << QStringLiteral("%1 \"%2\" left open")
@@ -243,9 +254,10 @@ std::function<void(QFileDialog &)> typeAndSave(const QString &directory, const Q
     dialog.setDirectory(directory);
     auto *edit = dialog.findChild<QLineEdit *>("fileNameEdit");
     auto *buttons = dialog.findChild<QDialogButtonBox *>("buttonBox");
-    if (edit == nullptr || buttons == nullptr || buttons->button(QDialogButtonBox::Save) == nullptr) {
+    if (edit == nullptr || buttons == nullptr ||
+        buttons->button(QDialogButtonBox::Save) == nullptr) {
       ADD_FAILURE() << "the dialog has no file name field or Save button";
-      dialog.done(0);
+      static_cast<QDialog &>(dialog).done(0);
       return;
     }
     edit->clear();
@@ -313,7 +325,7 @@ TEST_F(LogPaneSaveTest, WritesRichTextToTheNameAsTyped) {
     EXPECT_TRUE(failures.isEmpty()) << failures.join("; ").toStdString();
     const QByteArray written = contents(dir_.filePath(name));
     EXPECT_TRUE(written.startsWith("{\\rtf1\\ansi")) << name.toStdString();
-    EXPECT_EQ(written, pane_.toRtf()) << name.toStdString();
+    EXPECT_EQ(written.toStdString(), pane_.toRtf().toStdString()) << name.toStdString();
   }
   EXPECT_EQ(files(), (QStringList{"log", "log.rtf", "log.txt"}));
 }
@@ -336,7 +348,7 @@ TEST_F(LogPaneSaveTest, ReplacesAnExistingFileWithoutAsking) {
   }
   const QStringList failures = save(typeAndSave(dir_.path(), "log.txt"));
   EXPECT_TRUE(failures.isEmpty()) << failures.join("; ").toStdString();
-  EXPECT_EQ(contents(dir_.filePath("log.txt")), pane_.toRtf());
+  EXPECT_EQ(contents(dir_.filePath("log.txt")).toStdString(), pane_.toRtf().toStdString());
 }
 
 TEST_F(LogPaneSaveTest, CancelledWritesNothing) {
