@@ -22,12 +22,42 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include "core/host.h"
+#include "link/link.h"
+#include "link/waits.h"
 #include "ui/about_box.h"
+#include "ui/qt_host.h"
+#include "ui/qt_pump.h"
+#include "upgrade/link_adapters.h"
+#include "upgrade/program_image.h"
+#include "upgrade/upgrade.h"
 #include "ui/handler_guard.h"
 #include "ui/log_pane.h"
 #include "ui/window_font.h"
 
 TForm1 *Form1 = nullptr;
+
+// What the handlers work with: the reader link over the transport library beside the program,
+// the waits, the program image and the upgrade sequences.
+struct TForm1::Core {
+  Core(LogPaneWidget &log, QRadioButton &debugState)
+      : link(usb, log, [&debugState] { return debugState.isChecked(); }),
+        waits(pump, clock),
+        linkAdapter(link),
+        waitsAdapter(waits),
+        upgrader(linkAdapter, waitsAdapter, log, pump, boxes, image) {}
+
+  QtMessagePump pump;
+  rfid::SteadyClock clock;
+  rfid::QtMessageBoxes boxes;
+  rfid::UsbLibrary usb;
+  rfid::FrameLink link;
+  rfid::Waits waits;
+  rfid::FrameLinkAdapter linkAdapter;
+  rfid::WaitsAdapter waitsAdapter;
+  rfid::ProgramImage image;
+  rfid::Upgrader upgrader;
+};
 
 namespace {
 
@@ -37,9 +67,6 @@ constexpr int kClientHeight = 595;
 constexpr int kStatusBarHeight = 28;
 // The window's outer size where a platform frame is drawn, for centring before it is shown.
 constexpr QSize kOuterSize{968, 649};
-
-// Saves the log pane through the save dialog.
-void saveLogPane(LogPaneWidget &, QFileDialog &) {}
 
 class FixedWidthTabBar : public QTabBar {
  public:
@@ -210,6 +237,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
     move(area.center() - QPoint(kOuterSize.width() / 2, kOuterSize.height() / 2));
   }
 
+  core_ = std::make_unique<Core>(*showm, *RadioButton4);
   orderTabs();
   connectHandlers();
   rfid::runGuarded([this] { FormCreate(); });
@@ -385,7 +413,7 @@ void TForm1::buildDialogs() {
   OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
   OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
   OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-  OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+  OpenDialog1->setFileMode(QFileDialog::AnyFile);
 }
 
 void TForm1::orderTabs() {
@@ -454,16 +482,47 @@ void TForm1::N5Click() {
 }
 
 void TForm1::Clear1Click() { showm->clear(); }
-void TForm1::Save1Click() { saveLogPane(*showm, *SaveDialog1); }
+void TForm1::Save1Click() { showm->saveWithDialog(*SaveDialog1); }
 void TForm1::SelectAll1Click() { showm->selectAll(); }
 void TForm1::Copy1Click() { showm->copy(); }
 void TForm1::Paste1Click() { showm->paste(); }
 void TForm1::Cut1Click() { showm->cut(); }
 
-void TForm1::Button1Click() {}
-void TForm1::btn1Click() {}
-void TForm1::btn2Click() {}
-void TForm1::Button2Click() {}
+rfid::FrameLink &TForm1::link() { return core_->link; }
+rfid::ProgramImage &TForm1::programImage() { return core_->image; }
+
+void TForm1::Button1Click() {
+  core_->upgrader.usbUpgrade([this] { return Edit11->text().toStdString(); },
+                             [this](bool enabled) { Button1->setEnabled(enabled); });
+}
+
+void TForm1::btn1Click() {
+  rfid::ProgramImage &image = core_->image;
+  if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty()) {
+    edt1->clear();
+    image.unload();
+    btn2->setEnabled(false);
+    return;
+  }
+  edt1->setText(OpenDialog1->selectedFiles().constFirst());
+  switch (image.load(std::filesystem::path(edt1->text().toStdU16String()))) {
+    case rfid::ProgramImage::LoadResult::Loaded:
+      Memo1->setPlainText(QString::fromStdString(image.hexDump()));
+      btn2->setEnabled(true);
+      break;
+    case rfid::ProgramImage::LoadResult::TooLarge:
+      btn2->setEnabled(false);
+      core_->boxes.showMessage(rfid::kImageTooLargeText);
+      break;
+    case rfid::ProgramImage::LoadResult::Failed:
+      btn2->setEnabled(false);
+      break;
+  }
+}
+
+void TForm1::btn2Click() { core_->upgrader.uploadRecords(); }
+
+void TForm1::Button2Click() { core_->upgrader.rfLoad(); }
 
 void TForm1::Button8Click() {}
 void TForm1::Button11Click() {}

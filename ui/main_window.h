@@ -6,6 +6,12 @@
 
 #include <QMainWindow>
 #include <QTabWidget>
+#include <memory>
+
+namespace rfid {
+class FrameLink;
+class ProgramImage;
+}  // namespace rfid
 
 class LogPaneWidget;
 class QAction;
@@ -184,10 +190,17 @@ class TForm1 : public QMainWindow {
   void Button38Click();
   void Button39Click();
 
+ // The reader link and the program image the handlers work on.
+  rfid::FrameLink &link();
+  rfid::ProgramImage &programImage();
+
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
+  struct Core;
+  std::unique_ptr<Core> core_;
+
   void buildPages();
   void buildSystemSettingPage();
   void buildSendBox();

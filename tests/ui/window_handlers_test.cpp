@@ -94,7 +94,7 @@ TEST_F(HandlersTest, StyleAndOtherAboutItemsChangeNothing) {
     EXPECT_EQ(Form2, startUpBox);
     EXPECT_FALSE(startUpBox->isVisible());
     EXPECT_EQ(window.PageControl1->currentIndex(), 0);
-    EXPECT_EQ(window.showm->toPlainText(), QStringLiteral("kept"));
+    EXPECT_EQ(window.showm->lines().join(QLatin1Char(0x0a)), QStringLiteral("kept"));
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(QApplication::topLevelWidgets(), before);
   }
@@ -108,13 +108,13 @@ TEST_F(HandlersTest, PopupCommandsWorkOnTheLogPane) {
   EXPECT_TRUE(window.showm->toPlainText().isEmpty());
   window.Paste1->trigger();
   window.Paste1->trigger();
-  EXPECT_EQ(window.showm->toPlainText(), QStringLiteral("firstfirst"));
+  EXPECT_EQ(window.showm->lines().join(QLatin1Char(0x0a)), QStringLiteral("firstfirst"));
   window.SelectAll1->trigger();
   window.Copy1->trigger();
   window.Clear1->trigger();
   EXPECT_TRUE(window.showm->toPlainText().isEmpty());
   window.Paste1->trigger();
-  EXPECT_EQ(window.showm->toPlainText(), QStringLiteral("firstfirst"));
+  EXPECT_EQ(window.showm->lines().join(QLatin1Char(0x0a)), QStringLiteral("firstfirst"));
 }
 
 // Checks the error box that a failing handler leaves, and closes it with its OK button.
@@ -164,7 +164,7 @@ TEST_F(HandlersTest, AnErrorInAHandlerEndsItInTheErrorBoxAndTheWindowGoesOn) {
 
   EXPECT_TRUE(window.isVisible());
   window.showm->add("still working");
-  EXPECT_EQ(window.showm->toPlainText(), QStringLiteral("still working"));
+  EXPECT_EQ(window.showm->lines().join(QLatin1Char(0x0a)), QStringLiteral("still working"));
   showAboutAndClose(window);
 }
 
