@@ -52,7 +52,9 @@ std::optional<DeviceLibrary> loadDeviceLibrary(const std::string &directory, std
   // The path holds a slash, so the loader takes it as it stands and searches nowhere else.
   void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
-    const std::string reason = lastDlError();
+    std::string reason = lastDlError();
+    // The loader's reason usually repeats the path in front; the message names it already.
+    if (reason.starts_with(path + ": ")) reason.erase(0, path.size() + 2);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
       error = "The device library " + fileName + " was not found beside the program: " + path +
