@@ -11,7 +11,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "cards/device_library.h"
+#include "core/paths.h"
 #include "ui/about_box.h"
 #include "ui/main_window.h"
 #include "ui/qt_host.h"
@@ -60,8 +64,16 @@ void showAlreadyRunning() {
 }
 
 bool loadDeviceLibraryOrExplain() {
-  // The card code's loader is called from here; until it is, nothing is bound and start-up
-  // goes on.
+  std::string error;
+  const std::optional<DeviceLibrary> library = loadDeviceLibrary(executableDirectory(), error);
+  if (!library) {
+    qCInfo(startUpLog, "device library not bound: %s", error.c_str());
+    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle),
+                    QString::fromStdString(error), QMessageBox::Ok);
+    box.exec();
+    return false;
+  }
+  boundDeviceLibrary() = *library;
   return true;
 }
 

@@ -96,4 +96,9 @@ std::optional<DeviceLibrary> loadDeviceLibrary(const std::string &directory, std
   return library;
 }
 
+DeviceLibrary &boundDeviceLibrary() {
+  static DeviceLibrary library;
+  return library;
+}
+
 }  // namespace rfid

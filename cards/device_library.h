@@ -38,6 +38,9 @@ extern const std::array<const char *, 11> kDeviceProcedureNames;
 // for the rest of the run.
 std::optional<DeviceLibrary> loadDeviceLibrary(const std::string &directory, std::string &error);
 
+// The library the tool bound at start-up, for the card commands.
+DeviceLibrary &boundDeviceLibrary();
+
 // The sizes of the buffers each procedure is handed. The library writes no further than these.
 inline constexpr std::size_t kRecordsSize = 256;       // ISO15693_Inventory records, 25 records
 inline constexpr std::size_t kReadDataSize = 255;      // ISO15693_Read data: status, 63 blocks

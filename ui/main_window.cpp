@@ -26,14 +26,14 @@
 #include "link/link.h"
 #include "link/waits.h"
 #include "ui/about_box.h"
+#include "ui/handler_guard.h"
+#include "ui/log_pane.h"
 #include "ui/qt_host.h"
 #include "ui/qt_pump.h"
+#include "ui/window_font.h"
 #include "upgrade/link_adapters.h"
 #include "upgrade/program_image.h"
 #include "upgrade/upgrade.h"
-#include "ui/handler_guard.h"
-#include "ui/log_pane.h"
-#include "ui/window_font.h"
 
 TForm1 *Form1 = nullptr;
 

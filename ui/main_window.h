@@ -190,7 +190,7 @@ class TForm1 : public QMainWindow {
   void Button38Click();
   void Button39Click();
 
- // The reader link and the program image the handlers work on.
+  // The reader link and the program image the handlers work on.
   rfid::FrameLink &link();
   rfid::ProgramImage &programImage();
 

@@ -178,7 +178,8 @@ TEST(StartUp, FirstInstanceShowsTheMainWindowKeepsTheAboutBoxHiddenAndReleasesTh
 // the logging category that the environment turns on here; the tool writes nothing otherwise.
 class Tool {
  public:
-  explicit Tool(const std::string &runtimeDir) {
+  explicit Tool(const std::string &runtimeDir,
+                const QString &program = QStringLiteral(RFID_BIN_DIR "/rfid-tool")) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("RFID_USB", "sim");
@@ -186,7 +187,7 @@ class Tool {
     env.insert("QT_LOGGING_RULES", "rfid.startup.info=true");
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start(QStringLiteral(RFID_BIN_DIR "/rfid-tool"), {});
+    process_.start(program, {});
   }
   ~Tool() {
     if (process_.state() != QProcess::NotRunning) {
@@ -256,6 +257,39 @@ TEST(ToolProcess, AStartAfterTheFirstHasEndedProceeds) {
     Tool next(runtime.path());
     EXPECT_TRUE(next.waitFor(kShown)) << next.output().toStdString();
     EXPECT_FALSE(next.output().contains(kMessage));
+  }
+}
+
+// The tool copied into a folder of its own, with or without a device library beside it.
+TEST(ToolProcess, WithoutItsDeviceLibraryItSaysWhatIsMissingAndMakesNoWindow) {
+  struct Case {
+    const char *name;
+    QString library;  // copied beside the tool as function.so; empty: none
+    QString expected;
+  } cases[] = {
+      {"no library", QString(), QStringLiteral("function.so was not found beside the program")},
+      {"a procedure missing", QStringLiteral(RFID_INCOMPLETE_DIR "/function.so"),
+       QStringLiteral("has no procedure UL_HLWrite")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString program = folder.filePath(QStringLiteral("rfid-tool"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RFID_BIN_DIR "/rfid-tool"), program));
+    if (!c.library.isEmpty()) {
+      ASSERT_TRUE(QFile::copy(c.library, folder.filePath(QStringLiteral("function.so"))));
+    }
+    PrivateRuntimeDir runtime;
+    Tool tool(runtime.path(), program);
+    ASSERT_TRUE(tool.waitFor(QStringLiteral("device library not bound")))
+        << tool.output().toStdString();
+    EXPECT_TRUE(tool.waitFor(c.expected)) << tool.output().toStdString();
+    QTest::qWait(300);
+    EXPECT_TRUE(tool.running()) << "the message waits for the operator";
+    EXPECT_FALSE(tool.output().contains(kShown));
+    tool.process().terminate();
+    EXPECT_TRUE(tool.process().waitForFinished(5000));
   }
 }
 

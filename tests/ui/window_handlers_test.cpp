@@ -103,18 +103,19 @@ TEST_F(HandlersTest, StyleAndOtherAboutItemsChangeNothing) {
 TEST_F(HandlersTest, PopupCommandsWorkOnTheLogPane) {
   window.showm->add("first");
   window.SelectAll1->trigger();
-  EXPECT_EQ(window.showm->textCursor().selectedText(), QStringLiteral("first"));
+  // The pane ends on the empty line after its last line, so the selection takes its break too.
+  EXPECT_EQ(window.showm->textCursor().selectedText(), QStringLiteral("first\u2029"));
   window.Cut1->trigger();
   EXPECT_TRUE(window.showm->toPlainText().isEmpty());
   window.Paste1->trigger();
   window.Paste1->trigger();
-  EXPECT_EQ(window.showm->lines().join(QLatin1Char(0x0a)), QStringLiteral("firstfirst"));
+  EXPECT_EQ(window.showm->lines().join(QLatin1Char(0x0a)), QStringLiteral("first\nfirst"));
   window.SelectAll1->trigger();
   window.Copy1->trigger();
   window.Clear1->trigger();
   EXPECT_TRUE(window.showm->toPlainText().isEmpty());
   window.Paste1->trigger();
-  EXPECT_EQ(window.showm->lines().join(QLatin1Char(0x0a)), QStringLiteral("firstfirst"));
+  EXPECT_EQ(window.showm->lines().join(QLatin1Char(0x0a)), QStringLiteral("first\nfirst"));
 }
 
 // Checks the error box that a failing handler leaves, and closes it with its OK button.
