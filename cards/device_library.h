@@ -24,7 +24,7 @@ struct DeviceLibrary {
   int32_t (*TYPEB_SFZSNR)(uint8_t request, uint8_t value, uint8_t *count,
                           uint8_t *number) = nullptr;
   int32_t (*ReadUserInfo)(uint8_t address, uint8_t length, uint8_t *data) = nullptr;
-  int32_t (*WriteUserInfo)(uint8_t address, uint8_t length, const uint8_t *data) = nullptr;
+  int32_t (*WriteUserInfo)(uint8_t address, uint8_t length, uint8_t *data) = nullptr;
 };
 
 // The names of the eleven procedures, in the order of the members above.

@@ -55,8 +55,7 @@ RFID_EXPORT int32_t RFID_CALL ReadUserInfo(uint8_t address, uint8_t length, uint
   return rfidsim::cards().readUserInfo(address, length, data);
 }
 
-// The data buffer is the caller's own writable array (its byte 0 carries the status byte back
-// after a failure); the declaration keeps it const as the callers know it.
-RFID_EXPORT int32_t RFID_CALL WriteUserInfo(uint8_t address, uint8_t length, const uint8_t *data) {
-  return rfidsim::cards().writeUserInfo(address, length, const_cast<uint8_t *>(data));
+// The data buffer is in and out: its byte 0 carries the status byte back after a failure.
+RFID_EXPORT int32_t RFID_CALL WriteUserInfo(uint8_t address, uint8_t length, uint8_t *data) {
+  return rfidsim::cards().writeUserInfo(address, length, data);
 }

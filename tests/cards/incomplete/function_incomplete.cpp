@@ -11,5 +11,5 @@ int32_t MF_Halt(void) { return 0; }
 int32_t TypeB_Request(uint8_t *) { return 0; }
 int32_t TYPEB_SFZSNR(uint8_t, uint8_t, uint8_t *, uint8_t *) { return 0; }
 int32_t ReadUserInfo(uint8_t, uint8_t, uint8_t *) { return 0; }
-int32_t WriteUserInfo(uint8_t, uint8_t, const uint8_t *) { return 0; }
+int32_t WriteUserInfo(uint8_t, uint8_t, uint8_t *) { return 0; }
 }
