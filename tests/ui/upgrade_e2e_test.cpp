@@ -65,7 +65,7 @@ TEST_F(UsbUpgradeE2E, UploadsFilesOfEverySizeAndTheReaderHoldsThem) {
     EXPECT_EQ(frames, finishedFrames(image)) << describe(frames);
     EXPECT_EQ(reader().program(), image);
     EXPECT_FALSE(reader().inUpgrade());
-    EXPECT_EQ(log(), finishedLog(records));
+    EXPECT_EQ(joined(log()), joined(finishedLog(records)));
     expectPassLinesHighlighted(*window().showm);
     EXPECT_EQ(window().edt1->text(), path);
   }
@@ -207,7 +207,7 @@ TEST_F(UsbUpgradeE2E, FailuresNeverReportSuccessAndCloseAsTheyShould) {
     EXPECT_EQ(frames, expected) << describe(frames);
     EXPECT_TRUE(reader().program().empty());
 
-    EXPECT_EQ(log(), kCountdown + c.afterCountdown);
+    EXPECT_EQ(joined(log()), joined(kCountdown + c.afterCountdown));
     EXPECT_FALSE(log().contains(kUpgradeDone));
     expectPassLinesHighlighted(*window().showm);
 
@@ -241,8 +241,8 @@ TEST_F(UsbUpgradeE2E, CountdownThatIsNoNumberEndsInTheErrorBoxAndTheWindowGoesOn
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(boxes[0].text, QStringLiteral("'%1' is not a valid integer value").arg(text));
     EXPECT_EQ(boxes[0].logThen.last(), QStringLiteral("5...."));
-    EXPECT_EQ(log().mid(linesBefore),
-              (QStringList{QStringLiteral("程序开始进入升级状态...."), QStringLiteral("5....")}));
+    EXPECT_EQ(joined(log().mid(linesBefore)),
+              joined({QStringLiteral("程序开始进入升级状态...."), QStringLiteral("5....")}));
     // The first frame went out; no jump and no closing frame followed.
     EXPECT_EQ(framesFrom(framesBefore), std::vector<Bytes>{command(0xA0)});
     EXPECT_TRUE(window().Button1->isEnabled());
@@ -255,7 +255,7 @@ TEST_F(UsbUpgradeE2E, CountdownThatIsNoNumberEndsInTheErrorBoxAndTheWindowGoesOn
   EXPECT_TRUE(click(window().Button1).empty());
   EXPECT_EQ(framesFrom(framesBefore), finishedFrames(image));
   EXPECT_EQ(reader().program(), image);
-  EXPECT_EQ(log().mid(linesBefore), finishedLog(2));
+  EXPECT_EQ(joined(log().mid(linesBefore)), joined(finishedLog(2)));
   EXPECT_TRUE(window().Button1->isEnabled());
 }
 

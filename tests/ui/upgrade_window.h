@@ -139,6 +139,11 @@ inline const QStringList kCountdown = {QStringLiteral("程序开始进入升级�
                                        QStringLiteral("2...."),
                                        QStringLiteral("1....")};
 
+// Lines as one text, one a line, so that a failure shows them as the operator reads them.
+inline std::string joined(const QStringList &lines) {
+  return lines.join(QLatin1Char('\n')).toStdString();
+}
+
 // The text colour of each line of the pane; nullopt is the automatic colour.
 inline std::vector<std::optional<QColor>> lineColours(const LogPaneWidget &pane) {
   std::vector<std::optional<QColor>> colours;
@@ -259,7 +264,7 @@ class EnabledSampler {
 // The window over usb.so beside the test binary, its backend the simulated reader, with a
 // short countdown.
 class UpgradeWindowTest : public testing::Test {
- protected:
+ public:
   void SetUp() override {
     // The transport library picks its backend at the first transfer.
     setenv("RFID_USB", "sim", 1);
