@@ -22,6 +22,7 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include "cards/reason.h"
 #include "core/host.h"
 #include "link/link.h"
 #include "link/waits.h"
@@ -487,6 +488,15 @@ void TForm1::SelectAll1Click() { showm->selectAll(); }
 void TForm1::Copy1Click() { showm->copy(); }
 void TForm1::Paste1Click() { showm->paste(); }
 void TForm1::Cut1Click() { showm->cut(); }
+
+void TForm1::Send(const QString &payloadText) { core_->link.send(payloadText.toStdString()); }
+void TForm1::SendHex(const QString &frameText) { core_->link.sendHex(frameText.toStdString()); }
+void TForm1::checkdata(const QString &text, QString &result) {
+  result = QString::fromStdString(rfid::checkdata(text.toStdString()));
+}
+void TForm1::Delay(int ms) { core_->waits.delay(ms); }
+void TForm1::Delayy(int ms) { core_->waits.delayy(ms); }
+void TForm1::falsereason(const QString &code) { rfid::falsereason(code.toStdString()); }
 
 rfid::FrameLink &TForm1::link() { return core_->link; }
 rfid::ProgramImage &TForm1::programImage() { return core_->image; }

@@ -190,6 +190,14 @@ class TForm1 : public QMainWindow {
   void Button38Click();
   void Button39Click();
 
+  // The frame link, the waits and the reason lookup, as the handlers call them.
+  void Send(const QString &payloadText);
+  void SendHex(const QString &frameText);
+  void checkdata(const QString &text, QString &result);
+  void Delay(int ms);
+  void Delayy(int ms);
+  void falsereason(const QString &code);
+
   // The reader link and the program image the handlers work on.
   rfid::FrameLink &link();
   rfid::ProgramImage &programImage();
