@@ -71,7 +71,7 @@ class Bench {
  public:
   Bench() {
     (void)simSelected;
-    if (!std::getenv("BENCH_HIDDEN")) window.show();
+    window.show();
     QApplication::processEvents();
     loaded = window.programImage().load(imageFile()) == rfid::ProgramImage::LoadResult::Loaded &&
              window.programImage().size() == kImageSize;
