@@ -75,10 +75,6 @@ class RepaintPacer : public QObject {
   QList<QPointer<QObject>> held_;
 };
 
-}  // namespace
-
-namespace {
-
 // Sets the level whose repaints are held for one call, and puts the caller's back afterwards.
 class HoldScope {
  public:
