@@ -25,8 +25,9 @@ class LogPane {
   // Empties the pane, text and formatting; the colour is the automatic one again.
   virtual void clear() = 0;
 
-  // A coloured line: highlight, append, window-text colour back.
-  void addColoured(std::string_view text) {
+  // A coloured line: highlight, append, window-text colour back. A pane may do the three in one
+  // step, with the same outcome.
+  virtual void addColoured(std::string_view text) {
     setColour(TextColour::MenuHighlight);
     add(text);
     setColour(TextColour::WindowText);

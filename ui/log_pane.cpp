@@ -78,7 +78,18 @@ QColor LogPaneWidget::menuHighlightColour() {
   return QApplication::palette("QMenu").color(QPalette::Active, QPalette::Highlight);
 }
 
-void LogPaneWidget::add(std::string_view text) {
+void LogPaneWidget::add(std::string_view text) { appendLine(text, format_, format_); }
+
+void LogPaneWidget::addColoured(std::string_view text) {
+  const QTextCharFormat highlight = formatFor(rfid::TextColour::MenuHighlight);
+  format_ = formatFor(rfid::TextColour::WindowText);
+  appendLine(text, highlight, format_);
+  // The caret stands at the end after an append: typing there takes the colour set now.
+  setCurrentCharFormat(format_);
+}
+
+void LogPaneWidget::appendLine(std::string_view text, const QTextCharFormat &lineFormat,
+                               const QTextCharFormat &endFormat) {
   QString line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   line.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -87,19 +98,24 @@ void LogPaneWidget::add(std::string_view text) {
   cursor.beginEditBlock();
   cursor.movePosition(QTextCursor::End);
   // Text the operator left on the last line keeps its line.
-  if (!cursor.block().text().isEmpty()) cursor.insertBlock(cursor.blockFormat(), format_);
-  cursor.setBlockCharFormat(format_);
-  cursor.insertText(line, format_);
-  cursor.insertBlock(cursor.blockFormat(), format_);
+  if (!cursor.block().text().isEmpty()) cursor.insertBlock(cursor.blockFormat(), lineFormat);
+  cursor.setBlockCharFormat(lineFormat);
+  cursor.insertText(line, lineFormat);
+  cursor.insertBlock(cursor.blockFormat(), endFormat);
   cursor.endEditBlock();
 
   setTextCursor(cursor);
   ensureCursorVisible();
 }
 
+QTextCharFormat LogPaneWidget::formatFor(rfid::TextColour colour) {
+  QTextCharFormat format;
+  if (colour == rfid::TextColour::MenuHighlight) format.setForeground(menuHighlightColour());
+  return format;
+}
+
 void LogPaneWidget::setColour(rfid::TextColour colour) {
-  format_ = QTextCharFormat();
-  if (colour == rfid::TextColour::MenuHighlight) format_.setForeground(menuHighlightColour());
+  format_ = formatFor(colour);
   applyColourAtEnd();
 }
 

@@ -30,6 +30,10 @@ class LogPaneWidget : public QTextEdit, public rfid::LogPane {
   // the application's menu palette now; the window-text colour is the automatic colour, which
   // follows the palette.
   void setColour(rfid::TextColour colour) override;
+  // A line in the menu-highlight colour, after which the automatic colour is set again: as
+  // setColour, add and setColour would leave the pane, in one edit of the document (so it is
+  // laid out once, not three times).
+  void addColoured(std::string_view text) override;
   // Empties the pane, text and formatting; the next line stands on the first line in the
   // automatic colour.
   void clear() override;
@@ -56,6 +60,11 @@ class LogPaneWidget : public QTextEdit, public rfid::LogPane {
   // Moves the end of the pane, where the operator types next and the next line is written, to
   // the current colour.
   void applyColourAtEnd();
+  // Appends the line in lineFormat; the empty line after it, where the next text goes, takes
+  // endFormat.
+  void appendLine(std::string_view text, const QTextCharFormat &lineFormat,
+                  const QTextCharFormat &endFormat);
+  static QTextCharFormat formatFor(rfid::TextColour colour);
 
   QTextCharFormat format_;  // no foreground: the automatic colour
 };

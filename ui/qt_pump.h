@@ -7,9 +7,17 @@
 
 class QtMessagePump : public rfid::MessagePump {
  public:
-  // Handles every waiting event and returns.
+  // Repaints that the pump's own passes leave for later: at most one a this long.
+  static constexpr std::chrono::milliseconds kRepaintInterval{100};
+
+  // Handles every waiting event and returns. A core loop calls this several times for every
+  // frame it sends (a record upload about a thousand times a second), and a repaint of the
+  // window costs more than a frame takes on the link; so within kRepaintInterval of the last
+  // repaint the widgets' repaints are held back and left queued for the next pass, wait or
+  // the main loop. Every other event is handled at once, and a dialog opened by a handler here
+  // paints as usual.
   void processMessages() override;
   // Blocks in the event loop until an event has been handled or the time has passed; never an
-  // event loop of its own, so a quit cannot end a wait early.
+  // event loop of its own, so a quit cannot end a wait early. Repaints are never held here.
   void waitForMessages(std::chrono::milliseconds most) override;
 };

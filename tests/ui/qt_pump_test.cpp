@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QWidget>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -113,6 +118,87 @@ TEST_F(QtPumpTest, WaitForMessagesReturnsWhenAnEventArrives) {
   while (!handled && t.elapsed() < kSlackMs) pump.waitForMessages(std::chrono::milliseconds(10000));
   EXPECT_TRUE(handled);
   EXPECT_LT(t.elapsed(), kSlackMs);
+}
+
+// A window that counts its repaints and remembers which change the last one showed.
+class PaintCounter : public QWidget {
+ public:
+  PaintCounter() {
+    resize(120, 80);
+    show();
+    (void)QTest::qWaitForWindowExposed(this);
+    settle();
+  }
+  // A change of what the window shows: it asks for a repaint.
+  void change() {
+    ++changes;
+    update();
+  }
+  // Lets the main loop run until the last change is on the window.
+  void settle() {
+    for (int i = 0; i < 100 && shown != changes; ++i) QTest::qWait(10);
+  }
+  int changes = 0;
+  int shown = -1;
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent *) override {
+    ++paints;
+    shown = changes;
+  }
+};
+
+TEST_F(QtPumpTest, PassesRepaintSeldomAndLoseNoRepaint) {
+  PaintCounter window;
+  window.change();
+  window.settle();
+  ASSERT_EQ(window.shown, window.changes);
+  // Passes in quick succession, each after a change, as a record upload makes them.
+  const int paintsBefore = window.paints;
+  constexpr int kPasses = 300;
+  for (int i = 0; i < kPasses; ++i) {
+    window.change();
+    pump.processMessages();
+  }
+  EXPECT_LT(window.paints - paintsBefore, kPasses / 3) << "the passes repainted nearly every time";
+  // The last change is on the window once the main loop runs again.
+  window.settle();
+  EXPECT_EQ(window.shown, window.changes);
+}
+
+TEST_F(QtPumpTest, RepaintsHeldByAPassAreDoneByAWaitOrDialogInsideIt) {
+  PaintCounter window;
+  for (const bool dialog : {false, true}) {
+    SCOPED_TRACE(dialog ? "a dialog run by a handler inside the pass" : "a wait inside the pass");
+    window.change();
+    window.settle();
+    // Just painted: the next pass holds its repaint back.
+    window.change();
+    const int changed = window.changes;
+    int shownInside = -1;
+    bool ran = false;
+    // A handler that a pass runs, fired by a timer as an operator's click is by an input event.
+    QTimer::singleShot(1, [&] {
+      ran = true;
+      if (!dialog) {
+        waits.delay(50);
+        shownInside = window.shown;
+        return;
+      }
+      QDialog box;
+      box.resize(60, 40);
+      QTimer::singleShot(50, &box, [&] {
+        shownInside = window.shown;
+        box.done(0);
+      });
+      QTimer::singleShot(5000, &box, [&] { box.done(0); });  // never left open
+      box.exec();
+    });
+    for (Stopwatch t; !ran && t.elapsed() < kSlackMs;) pump.processMessages();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(shownInside, changed);
+  }
 }
 
 }  // namespace

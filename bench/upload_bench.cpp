@@ -1,0 +1,259 @@
+// The record upload of a full 65,535-byte image through the window, and a whole USB upgrade,
+// against the simulated reader behind the transport library usb.so:
+//   BM_UploadNoLinkDelay   the upload's own cost: wall time in all and per record
+//   BM_UploadFullSpeedHid  the upload over a modelled full-speed HID link, against the time the
+//                          link itself needs for the same frames (goal: 1.05 or less)
+//   BM_UsbUpgrade          processor time over wall time of "USB升级" with the countdown
+//                          "8000" (goal: under 0.02)
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "drivers/sim/reader_sim.h"
+#include "link/link.h"
+#include "ui/log_pane.h"
+#include "ui/main_window.h"
+#include "upgrade/program_image.h"
+#include "upgrade/upgrade.h"
+
+namespace {
+
+constexpr std::size_t kImageSize = 65535;
+constexpr int kRecords = 512;             // 65,535 bytes in records of at most 128
+constexpr std::size_t kReportBytes = 64;  // a full-speed HID report
+constexpr std::size_t kReplyBytes = 6;    // AA 00 01 status BCC BB
+
+// The transport library picks its backend on the first transfer.
+const bool simSelected = [] { return setenv("RFID_USB", "sim", 1) == 0; }();
+
+double seconds(const timeval &t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
+
+double processCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A program file of the largest size the record frame carries, written once.
+const std::filesystem::path &imageFile() {
+  static const std::filesystem::path path = [] {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("rfid_upload_bench_" + std::to_string(getpid()) + ".bin");
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    for (std::size_t i = 0; i < kImageSize; ++i) out.put(static_cast<char>((i * 7 + 3) & 0xFF));
+    return file;
+  }();
+  return path;
+}
+
+struct RemoveImageFile {
+  ~RemoveImageFile() {
+    std::error_code ignored;
+    std::filesystem::remove(imageFile(), ignored);
+  }
+} removeImageFile;
+
+// A shown window with the image loaded.
+class Bench {
+ public:
+  Bench() {
+    (void)simSelected;
+    window.show();
+    QApplication::processEvents();
+    loaded = window.programImage().load(imageFile()) == rfid::ProgramImage::LoadResult::Loaded &&
+             window.programImage().size() == kImageSize;
+  }
+
+  // A fresh reader in its upgrade state, an empty log pane, the link timing as asked; returns
+  // the number of frames the reader has received so far.
+  std::size_t prepareUpload(bool linkTiming) {
+    auto &reader = rfidsim::Reader::instance();
+    reader.reset();
+    window.link().sendHex(rfid::kEnterUpgradeFrame);
+    window.showm->clear();
+    QApplication::processEvents();
+    reader.setLinkTiming(linkTiming);
+    return reader.frames().size();
+  }
+
+  // Whether the last upload went through whole: every byte at the reader, every line logged.
+  bool uploadComplete() {
+    const auto received = rfidsim::Reader::instance().upload();
+    const QStringList lines = window.showm->lines();
+    return received.size() == kImageSize && lines.size() == kRecords + 2 &&
+           lines.last() == QString::fromUtf8(rfid::kUpgradeDoneText.data());
+  }
+
+  TForm1 window;
+  bool loaded = false;
+};
+
+// The least time a full-speed HID link needs for these frames, in seconds. The link moves one
+// 64-byte report a millisecond each way, and a transfer takes at least one report:
+//   minimum = sum over the frames f of
+//             ( max(1, ceil(len(f) / 64)) + max(1, ceil(len(reply(f)) / 64)) ) ms
+// Every reply of the simulated reader is 6 bytes (one report). A full record frame is 141 bytes
+// (3 reports out, 1 in: 4 ms), so the 512 records of a 65,535-byte image need 2,048 ms.
+double linkMinimumSeconds(const std::vector<rfidsim::Reader::Bytes> &frames, std::size_t from) {
+  const auto reports = [](std::size_t bytes) {
+    return std::max<std::size_t>(1, (bytes + kReportBytes - 1) / kReportBytes);
+  };
+  std::size_t ms = 0;
+  for (std::size_t i = from; i < frames.size(); ++i) {
+    ms += reports(frames[i].size()) + reports(kReplyBytes);
+  }
+  return static_cast<double>(ms) / 1000.0;
+}
+
+// The same frames written straight into the simulated reader with its link timing on, one
+// after the other with a read of each reply, as the transport would: what the modelled link
+// itself takes on this machine (its sleeps overrun a little), with no tool around it.
+double replaySeconds(const std::vector<rfidsim::Reader::Bytes> &frames, std::size_t from) {
+  auto &reader = rfidsim::Reader::instance();
+  reader.reset();
+  const rfidsim::Reader::Bytes enter = {0xAA, 0x00, 0x01, 0xA0, 0xA1, 0xBB};
+  uint8_t reply[256] = {};
+  reader.write(static_cast<int32_t>(enter.size()), enter.data());
+  reader.read(245, reply);
+  reader.setLinkTiming(true);
+  const auto start = std::chrono::steady_clock::now();
+  for (std::size_t i = from; i < frames.size(); ++i) {
+    reader.write(static_cast<int32_t>(frames[i].size()), frames[i].data());
+    reader.read(245, reply);
+  }
+  const double elapsed = since(start);
+  reader.setLinkTiming(false);
+  return elapsed;
+}
+
+void BM_UploadNoLinkDelay(benchmark::State &state) {
+  Bench bench;
+  if (!bench.loaded) {
+    state.SkipWithError("the program image did not load");
+    return;
+  }
+  double wall = 0;
+  double cpu = 0;
+  for (auto _ : state) {
+    bench.prepareUpload(false);
+    const double cpuStart = processCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    bench.window.btn2Click();
+    const double elapsed = since(start);
+    cpu += processCpuSeconds() - cpuStart;
+    wall += elapsed;
+    state.SetIterationTime(elapsed);
+    if (!bench.uploadComplete()) {
+      state.SkipWithError("the upload did not go through whole");
+      return;
+    }
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["upload_ms"] = wall * 1000 / n;
+  state.counters["ms_per_record"] = wall * 1000 / n / kRecords;
+  state.counters["cpu_ms"] = cpu * 1000 / n;
+  std::printf(
+      "Upload of %zu bytes, no link delay: %.1f ms in all, %.1f us per record "
+      "(%d records, %d log lines), %.1f ms of processor time\n",
+      kImageSize, wall * 1000 / n, wall * 1e6 / n / kRecords, kRecords, kRecords + 1,
+      cpu * 1000 / n);
+}
+BENCHMARK(BM_UploadNoLinkDelay)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_UploadFullSpeedHid(benchmark::State &state) {
+  Bench bench;
+  if (!bench.loaded) {
+    state.SkipWithError("the program image did not load");
+    return;
+  }
+  double wall = 0;
+  double minimum = 0;
+  double replay = 0;
+  double cpu = 0;
+  for (auto _ : state) {
+    const std::size_t before = bench.prepareUpload(true);
+    const double cpuStart = processCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    bench.window.btn2Click();
+    const double elapsed = since(start);
+    cpu += processCpuSeconds() - cpuStart;
+    rfidsim::Reader::instance().setLinkTiming(false);
+    wall += elapsed;
+    const auto frames = rfidsim::Reader::instance().frames();
+    minimum += linkMinimumSeconds(frames, before);
+    state.SetIterationTime(elapsed);
+    if (!bench.uploadComplete()) {
+      state.SkipWithError("the upload did not go through whole");
+      return;
+    }
+    replay += replaySeconds(frames, before);
+  }
+  const double ratio = minimum > 0 ? wall / minimum : 0;
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["upload_ms"] = wall * 1000 / n;
+  state.counters["link_min_ms"] = minimum * 1000 / n;
+  state.counters["over_link_min"] = ratio;
+  state.counters["sim_link_ms"] = replay * 1000 / n;
+  state.counters["cpu_ms"] = cpu * 1000 / n;
+  std::printf(
+      "Upload of %zu bytes, full-speed HID link: %.1f ms against the link's minimum "
+      "%.1f ms, ratio %.4f (goal 1.05 or less: %s)\n",
+      kImageSize, wall * 1000 / n, minimum * 1000 / n, ratio, ratio <= 1.05 ? "met" : "NOT met");
+  std::printf(
+      "  the same frames straight into the simulated link: %.1f ms, %.4f of the minimum; "
+      "the upload takes %.4f of that\n",
+      replay * 1000 / n, minimum > 0 ? replay / minimum : 0, replay > 0 ? wall / replay : 0);
+}
+BENCHMARK(BM_UploadFullSpeedHid)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_UsbUpgrade(benchmark::State &state) {
+  Bench bench;
+  if (!bench.loaded) {
+    state.SkipWithError("the program image did not load");
+    return;
+  }
+  double wall = 0;
+  double cpu = 0;
+  for (auto _ : state) {
+    rfidsim::Reader::instance().reset();
+    bench.window.showm->clear();
+    bench.window.Edit11->setText(QStringLiteral("8000"));
+    QApplication::processEvents();
+    const double cpuStart = processCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    bench.window.Button1Click();
+    const double elapsed = since(start);
+    cpu += processCpuSeconds() - cpuStart;
+    wall += elapsed;
+    state.SetIterationTime(elapsed);
+    if (rfidsim::Reader::instance().program().size() != kImageSize) {
+      state.SkipWithError("the upgrade did not leave the image in the reader");
+      return;
+    }
+  }
+  const double ratio = wall > 0 ? cpu / wall : 0;
+  state.counters["cpu_ms"] = cpu * 1000;
+  state.counters["cpu_over_wall"] = ratio;
+  std::printf(
+      "USB upgrade, countdown 8000, no link delay: %.1f ms of processor time over "
+      "%.0f ms, ratio %.5f (goal under 0.02: %s)\n",
+      cpu * 1000, wall * 1000, ratio, ratio < 0.02 ? "met" : "NOT met");
+}
+BENCHMARK(BM_UsbUpgrade)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
