@@ -1,5 +1,7 @@
 #include "drivers/sim/reader_sim.h"
 
+#include <sys/prctl.h>
+
 #include <algorithm>
 #include <cstring>
 #include <thread>
@@ -15,6 +17,14 @@ constexpr std::size_t kMaxRecord = 128;
 std::chrono::milliseconds linkTime(std::size_t bytes) {
   const std::size_t reports = std::max<std::size_t>(1, (bytes + kReportBytes - 1) / kReportBytes);
   return std::chrono::milliseconds(reports);
+}
+
+// Holds the caller for the link's time. The thread's timer slack is cut to the least, so the
+// wait ends on time instead of up to the kernel's default slack late.
+void holdLink(std::size_t bytes) {
+  thread_local const bool precise = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
+  (void)precise;
+  std::this_thread::sleep_until(std::chrono::steady_clock::now() + linkTime(bytes));
 }
 
 Reader::Bytes replyFrame(uint8_t statusByte) {
@@ -87,7 +97,7 @@ int32_t Reader::write(int32_t length, const uint8_t *bytes) {
       if (!silent) pending_ = replyFrame(st);
     }
   }
-  if (timing) std::this_thread::sleep_for(linkTime(size));
+  if (timing) holdLink(size);
   return written;
 }
 
@@ -106,7 +116,7 @@ int32_t Reader::read(int32_t length, uint8_t *buffer) {
   if (reply.empty() || length <= 0) return 0;
   const std::size_t n = std::min(reply.size(), static_cast<std::size_t>(length));
   std::memcpy(buffer, reply.data(), n);
-  if (timing) std::this_thread::sleep_for(linkTime(reply.size()));
+  if (timing) holdLink(reply.size());
   return static_cast<int32_t>(n);
 }
 
