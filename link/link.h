@@ -46,8 +46,11 @@ class UsbLibrary : public Transport {
   const std::string &path() const { return path_; }
 
  private:
-  void *symbol(const char *name);
+  bool bind();
   std::string path_;
+  // Both procedures once found; the library is never released, so they stay valid.
+  int32_t (*write_)(int32_t, int32_t, const uint8_t *) = nullptr;
+  int32_t (*read_)(int32_t, int32_t, uint8_t *) = nullptr;
 };
 
 // Send and SendHex, with the reply text they leave.

@@ -24,26 +24,29 @@ UsbLibrary::UsbLibrary(std::string directory) {
   path_ = (directory == "/" ? std::string() : directory) + "/" + libraryFileName("usb");
 }
 
-void *UsbLibrary::symbol(const char *name) {
-  if (path_.empty()) return nullptr;
-  // Loaded on every transfer and never released: a later call finds it already loaded.
+bool UsbLibrary::bind() {
+  if (write_ != nullptr) return true;
+  if (path_.empty()) return false;
+  // Looked for again on every transfer until found, so a library put in place later is taken;
+  // once found it stays loaded for the whole run.
   void *handle = dlopen(path_.c_str(), RTLD_NOW);
-  if (handle == nullptr) return nullptr;
-  return dlsym(handle, name);
+  if (handle == nullptr) return false;
+  auto *writeData = reinterpret_cast<WriteFunction>(dlsym(handle, kWriteName));
+  auto *readData = reinterpret_cast<ReadFunction>(dlsym(handle, kReadName));
+  // A library that cannot read the reply would leave the reader's answer unseen: it counts as
+  // missing, and nothing is written.
+  if (writeData == nullptr || readData == nullptr) return false;
+  write_ = writeData;
+  read_ = readData;
+  return true;
 }
 
 int32_t UsbLibrary::write(int32_t length, const uint8_t *bytes) {
-  auto *writeData = reinterpret_cast<WriteFunction>(symbol(kWriteName));
-  // A library that cannot read the reply would leave the reader's answer unseen: it counts as
-  // missing, and nothing is written.
-  if (writeData == nullptr || symbol(kReadName) == nullptr) return -1;
-  return writeData(0, length, bytes);
+  return bind() ? write_(0, length, bytes) : -1;
 }
 
 int32_t UsbLibrary::read(int32_t length, uint8_t *buffer) {
-  auto *readData = reinterpret_cast<ReadFunction>(symbol(kReadName));
-  if (readData == nullptr) return 0;
-  return readData(0, length, buffer);
+  return bind() ? read_(0, length, buffer) : 0;
 }
 
 }  // namespace rfid
