@@ -200,6 +200,11 @@ PageControl::PageControl(QWidget *parent) : QTabWidget(parent) {
   auto *style = new NarrowTabStyle;
   style->setParent(tabBar());
   tabBar()->setStyle(style);
+  // A page whose tab is hidden is never shown: a switch to it by keyboard (Ctrl+Tab, arrows)
+  // or mouse wheel goes back to the first page.
+  connect(this, &QTabWidget::currentChanged, this, [this](int index) {
+    if (index > 0 && !isTabVisible(index)) setCurrentIndex(0);
+  });
 }
 
 void PageControl::setTabWidth(int width) {

@@ -17,8 +17,7 @@ void showBox(QMessageBox::Icon icon, const QString &text) {
 QWidget *boxParent() { return QApplication::activeWindow(); }
 
 void QtMessageBoxes::showMessage(std::string_view text) {
-  showBox(QMessageBox::Information,
-          QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  showBox(QMessageBox::NoIcon, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void showErrorBox(const QString &message) { showBox(QMessageBox::Critical, message); }

@@ -23,7 +23,9 @@ void ProgramImage::unload() { bytes_ = emptyImage(); }
 ProgramImage::LoadResult ProgramImage::load(const std::filesystem::path &path) {
   unload();
   std::error_code error;
-  if (std::filesystem::is_directory(path, error)) return LoadResult::Failed;
+  // Only a regular file: a directory cannot be read, and a pipe or device could block the
+  // window on opening or never end.
+  if (!std::filesystem::is_regular_file(path, error)) return LoadResult::Failed;
 
   std::ifstream file(path, std::ios::binary);
   if (!file) return LoadResult::Failed;

@@ -20,6 +20,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <optional>
 #include <vector>
 
@@ -199,6 +200,30 @@ TEST_F(WindowTest, OnlyTheUpgradeControlsAndTheLogPaneCanBeReached) {
   }
   EXPECT_FALSE(window.Memo1->isEnabled());
   EXPECT_FALSE(window.Edit1->isVisibleTo(&window));
+}
+
+TEST_F(WindowTest, HiddenPagesCannotBeReachedByKeyboardOrWheel) {
+  window.Edit11->setFocus();
+  for (int i = 0; i < 6; ++i) {
+    QTest::keyClick(window.Edit11, Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(window.Edit11, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  }
+  EXPECT_EQ(window.PageControl1->currentIndex(), 0);
+  QTabBar *bar = window.PageControl1->tabBar();
+  bar->setFocus();
+  for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_End, Qt::Key_Left}) {
+    QTest::keyClick(bar, key);
+    EXPECT_EQ(window.PageControl1->currentIndex(), 0) << key;
+  }
+  for (const int delta : {-120, -120, 120, -360}) {
+    const QPointF at = bar->tabRect(0).center();
+    QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(bar, &wheel);
+    EXPECT_EQ(window.PageControl1->currentIndex(), 0) << delta;
+  }
+  EXPECT_FALSE(window.TabSheet3->isVisible());
+  EXPECT_FALSE(window.RadioButton4->isChecked());
 }
 
 TEST_F(WindowTest, WindowCaptionClientAreaAndFont) {

@@ -169,14 +169,14 @@ TEST_F(HandlersTest, AnErrorInAHandlerEndsItInTheErrorBoxAndTheWindowGoesOn) {
   showAboutAndClose(window);
 }
 
-TEST(QtMessageBoxes, InformationBoxCaptionedWithTheTitleAndOneOkButton) {
+TEST(QtMessageBoxes, PlainBoxCaptionedWithTheTitleAndOneOkButton) {
   rfid::QtMessageBoxes boxes;
   ModalDriver driver([](QWidget *modal) {
     auto *box = qobject_cast<QMessageBox *>(modal);
     ASSERT_NE(box, nullptr) << modal->metaObject()->className();
     EXPECT_EQ(box->windowTitle(), QStringLiteral("RFID"));
     EXPECT_EQ(box->text(), QStringLiteral("文件尚未载入！"));
-    EXPECT_EQ(box->icon(), QMessageBox::Information);
+    EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
     EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
     box->buttons().front()->click();
   });

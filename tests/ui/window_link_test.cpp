@@ -39,8 +39,8 @@ TEST_F(WindowLinkTest, TheDebugStateEchoesEveryReply) {
   window.RadioButton4->setChecked(true);
   window.SendHex(QStringLiteral("AA 00 01 A0 A1 BB"));
   ASSERT_EQ(window.showm->lines().size(), 1);
-  EXPECT_EQ(window.showm->lines()[0],
-            QStringLiteral("接收...") + QString::fromStdString(window.link().replyText));
+  // The simulated reader answers the upgrade request with status 00.
+  EXPECT_EQ(window.showm->lines()[0], QStringLiteral("接收...AA00010001BB"));
 }
 
 TEST_F(WindowLinkTest, CheckdataAndFalsereasonGoToTheCore) {

@@ -1,6 +1,10 @@
 #include "upgrade/program_image.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "fakes.h"
 
@@ -67,6 +71,17 @@ TEST(ProgramImage, FailedLoadLeavesNothingLoaded) {
     EXPECT_EQ(image.load(path), Result::Failed) << path;
     EXPECT_EQ(image.size(), 0u) << path;
   }
+}
+
+// A pipe with no writer would block the window in open() for ever.
+TEST(ProgramImage, RefusesAPipeWithoutOpeningIt) {
+  const std::filesystem::path fifo =
+      std::filesystem::temp_directory_path() / ("image-fifo-" + std::to_string(getpid()));
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ProgramImage image;
+  EXPECT_EQ(image.load(fifo), Result::Failed);
+  EXPECT_EQ(image.size(), 0u);
+  std::filesystem::remove(fifo);
 }
 
 TEST(ProgramImage, UnloadAfterAGoodLoadLeavesNothingLoaded) {
