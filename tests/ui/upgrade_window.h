@@ -34,6 +34,7 @@
 #include "drivers/sim/reader_sim.h"
 #include "ui/log_pane.h"
 #include "ui/main_window.h"
+#include "upgrade/fakes.h"
 
 namespace e2e {
 
@@ -50,17 +51,7 @@ inline Bytes pattern(std::size_t size, unsigned seed = 1) {
 }
 
 // The reader frame around command and data bytes: AA 00 LL ... BCC BB.
-inline Bytes frameOf(const Bytes &payload) {
-  Bytes frame{0xAA, 0x00, static_cast<uint8_t>(payload.size())};
-  uint8_t bcc = frame[2];
-  for (const uint8_t b : payload) {
-    frame.push_back(b);
-    bcc ^= b;
-  }
-  frame.push_back(bcc);
-  frame.push_back(0xBB);
-  return frame;
-}
+using rfid::fakes::frameOf;
 
 // A frame of one command byte and no data.
 inline Bytes command(uint8_t code) { return frameOf({code}); }
