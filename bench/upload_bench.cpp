@@ -49,6 +49,20 @@ double since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Wall and processor seconds of one call.
+struct Timed {
+  double wall = 0;
+  double cpu = 0;
+};
+template <typename F>
+Timed timed(F &&f) {
+  const double cpuStart = processCpuSeconds();
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  const double wall = since(start);
+  return {wall, processCpuSeconds() - cpuStart};
+}
+
 // A program file of the largest size the record frame carries, written once.
 const std::filesystem::path &imageFile() {
   static const std::filesystem::path path = [] {
@@ -151,11 +165,9 @@ void BM_UploadNoLinkDelay(benchmark::State &state) {
   double cpu = 0;
   for (auto _ : state) {
     bench.prepareUpload(false);
-    const double cpuStart = processCpuSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    bench.window.btn2Click();
-    const double elapsed = since(start);
-    cpu += processCpuSeconds() - cpuStart;
+    const Timed run = timed([&] { bench.window.btn2Click(); });
+    const double elapsed = run.wall;
+    cpu += run.cpu;
     wall += elapsed;
     state.SetIterationTime(elapsed);
     if (!bench.uploadComplete()) {
@@ -187,11 +199,9 @@ void BM_UploadFullSpeedHid(benchmark::State &state) {
   double cpu = 0;
   for (auto _ : state) {
     const std::size_t before = bench.prepareUpload(true);
-    const double cpuStart = processCpuSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    bench.window.btn2Click();
-    const double elapsed = since(start);
-    cpu += processCpuSeconds() - cpuStart;
+    const Timed run = timed([&] { bench.window.btn2Click(); });
+    const double elapsed = run.wall;
+    cpu += run.cpu;
     rfidsim::Reader::instance().setLinkTiming(false);
     wall += elapsed;
     const auto frames = rfidsim::Reader::instance().frames();
@@ -234,11 +244,9 @@ void BM_UsbUpgrade(benchmark::State &state) {
     bench.window.showm->clear();
     bench.window.Edit11->setText(QStringLiteral("8000"));
     QApplication::processEvents();
-    const double cpuStart = processCpuSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    bench.window.Button1Click();
-    const double elapsed = since(start);
-    cpu += processCpuSeconds() - cpuStart;
+    const Timed run = timed([&] { bench.window.Button1Click(); });
+    const double elapsed = run.wall;
+    cpu += run.cpu;
     wall += elapsed;
     state.SetIterationTime(elapsed);
     if (rfidsim::Reader::instance().program().size() != kImageSize) {

@@ -260,8 +260,9 @@ std::function<void(QFileDialog &)> typeAndSave(const QString &directory, const Q
       static_cast<QDialog &>(dialog).done(0);
       return;
     }
-    edit->clear();
-    QTest::keyClicks(edit, name);
+    // The whole name in one edit: typed key by key, a path lets the dialog's completion move to
+    // a folder half-way (it lists folders in the background) and the rest lands there.
+    edit->setText(name);
     buttons->button(QDialogButtonBox::Save)->click();
   };
 }

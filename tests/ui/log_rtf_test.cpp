@@ -37,6 +37,17 @@ int openGroups(const std::string &text) {
   return depth;
 }
 
+// One plain line and one in the highlight colour, with the highlight set to #123456 meanwhile.
+void fillPlainAndColoured(LogPaneWidget &pane) {
+  const QPalette saved = QApplication::palette();
+  QPalette palette = saved;
+  palette.setColor(QPalette::Highlight, QColor(0x12, 0x34, 0x56));
+  QApplication::setPalette(palette);
+  pane.add("plain");
+  pane.addColoured("coloured");
+  QApplication::setPalette(saved);
+}
+
 TEST(RtfWriter, EscapesText) {
   struct Case {
     std::u16string text;
@@ -102,14 +113,8 @@ TEST(RtfWriter, WritesAnEmptyDocument) {
 }
 
 TEST(LogPaneRtf, DescribesThePaneFontAndColours) {
-  QPalette saved = QApplication::palette();
-  QPalette palette = saved;
-  palette.setColor(QPalette::Highlight, QColor(0x12, 0x34, 0x56));
-  QApplication::setPalette(palette);
   LogPaneWidget pane;
-  pane.add("plain");
-  pane.addColoured("coloured");
-  QApplication::setPalette(saved);
+  fillPlainAndColoured(pane);
   const std::string written = pane.toRtf().toStdString();
   // 黑体 with the GB2312 character set, bold, 8 points.
   EXPECT_NE(written.find("{\\fonttbl{\\f0\\fnil\\fcharset134 \\u-24879?\\u20307?;}}"),
@@ -242,14 +247,8 @@ TEST_F(LibreOfficeReadBack, ReadsTheExactText) {
 }
 
 TEST_F(LibreOfficeReadBack, ReadsTheFontAndColours) {
-  QPalette saved = QApplication::palette();
-  QPalette palette = saved;
-  palette.setColor(QPalette::Highlight, QColor(0x12, 0x34, 0x56));
-  QApplication::setPalette(palette);
   LogPaneWidget pane;
-  pane.add("plain");
-  pane.addColoured("coloured");
-  QApplication::setPalette(saved);
+  fillPlainAndColoured(pane);
 
   const QString document = convert({{"pane", &pane}}, "fodt", "fodt").at("pane");
   EXPECT_TRUE(document.contains("fo:color=\"#123456\"")) << document.toStdString();

@@ -304,11 +304,19 @@ class UpgradeWindowTest : public testing::Test {
       static_cast<QDialog *>(dialog)->done(0);
       return;
     }
-    edit->clear();
-    QTest::keyClicks(edit, path);
+    // The whole name in one edit: typed key by key, a path lets the dialog's completion move to
+    // a folder half-way (it lists folders in the background) and the rest lands there.
+    // The dialog lists its folder in the background and, when the listing lands, may put the
+    // name selected last time back into the field: set the name until it holds.
+    for (int i = 0; i < 100; ++i) {
+      edit->setText(path);
+      QTest::qWait(10);
+      if (dialog->selectedFiles() == QStringList{path}) break;
+    }
     open->click();
     if (dialog->isVisible()) {
-      ADD_FAILURE() << "the open dialog did not take " << path.toStdString();
+      ADD_FAILURE() << "the open dialog did not take " << path.toStdString() << " (its field read "
+                    << edit->text().toStdString() << ")";
       static_cast<QDialog *>(dialog)->done(0);
     }
   }
