@@ -1,11 +1,11 @@
 #include "cards/device_library.h"
 
-#include <dlfcn.h>
-
 #include <filesystem>
 #include <system_error>
+#include <type_traits>
 
 #include "core/paths.h"
+#include "core/shared_library.h"
 
 namespace rfid {
 
@@ -15,46 +15,18 @@ const std::array<const char *, 11> kDeviceProcedureNames{
     "TYPEB_SFZSNR",       "ReadUserInfo",  "WriteUserInfo",
 };
 
-namespace {
-
-std::string absoluteDirectory(const std::string &directory) {
-  if (directory.empty()) return executableDirectory();
-  std::error_code ec;
-  const auto path = std::filesystem::absolute(directory, ec);
-  return ec ? directory : path.lexically_normal().string();
-}
-
-std::string lastDlError() {
-  const char *reason = dlerror();
-  return reason ? reason : "unknown reason";
-}
-
-template <typename Procedure>
-void bind(void *handle, const char *name, Procedure &procedure, std::string &missing) {
-  dlerror();
-  void *address = dlsym(handle, name);
-  if (dlerror() != nullptr || address == nullptr) {
-    if (!missing.empty()) missing += ", ";
-    missing += name;
-    return;
-  }
-  procedure = reinterpret_cast<Procedure>(address);
-}
-
-}  // namespace
-
 std::optional<DeviceLibrary> loadDeviceLibrary(const std::string &directory, std::string &error) {
   const std::string fileName = libraryFileName("function");
-  std::string dir = absoluteDirectory(directory);
-  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  const std::string path = (dir == "/" ? dir : dir + "/") + fileName;
+  const std::string path = libraryPath(directory, "function");
+  if (path.empty()) {
+    error = "The device library " + fileName +
+            " was not found beside the program: the program's own directory is unknown";
+    return std::nullopt;
+  }
 
-  // The path holds a slash, so the loader takes it as it stands and searches nowhere else.
-  void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) {
-    std::string reason = lastDlError();
-    // The loader's reason usually repeats the path in front; the message names it already.
-    if (reason.starts_with(path + ": ")) reason.erase(0, path.size() + 2);
+  SharedLibrary shared;
+  std::string reason;
+  if (!shared.open(path, reason)) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
       error = "The device library " + fileName + " was not found beside the program: " + path +
@@ -70,8 +42,11 @@ std::optional<DeviceLibrary> loadDeviceLibrary(const std::string &directory, std
   std::size_t next = 0;
   const auto each = [&](auto &procedure) {
     const char *name = kDeviceProcedureNames[next++];
-    bind(handle, name, procedure, missing);
-    if (!procedure) ++count;
+    procedure = shared.find<std::remove_reference_t<decltype(procedure)>>(name);
+    if (procedure) return;
+    if (!missing.empty()) missing += ", ";
+    missing += name;
+    ++count;
   };
   // In the order of kDeviceProcedureNames.
   each(library.ISO15693_Inventory);
@@ -87,7 +62,7 @@ std::optional<DeviceLibrary> loadDeviceLibrary(const std::string &directory, std
   each(library.WriteUserInfo);
 
   if (count > 0) {
-    dlclose(handle);
+    shared.close();
     error = "The device library " + path +
             (count == 1 ? " has no procedure " : " has no procedures ") + missing + ".";
     return std::nullopt;

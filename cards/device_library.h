@@ -7,24 +7,24 @@
 #include <optional>
 #include <string>
 
+#include "abi/function_abi.h"
+
 namespace rfid {
 
+// The procedures as the library's contract header declares them: a library, a caller or this
+// table whose signature drifts from it fails to compile.
 struct DeviceLibrary {
-  int32_t (*ISO15693_Inventory)(uint8_t *count, uint8_t *records) = nullptr;
-  int32_t (*ISO15693_Read)(int32_t flags, int32_t first, int32_t blocks, uint8_t *spare,
-                           uint8_t *data) = nullptr;
-  int32_t (*ISO15693_Write)(int32_t flags, int32_t first, int32_t blocks, uint8_t *spare,
-                            uint8_t *data) = nullptr;
-  int32_t (*UL_Request)(uint8_t mode, uint8_t *answer) = nullptr;
-  int32_t (*UL_HLRead)(uint8_t mode, uint8_t page, uint8_t *serial, uint8_t *data) = nullptr;
-  int32_t (*UL_HLWrite)(uint8_t mode, uint8_t pages, uint8_t page, uint8_t *serial,
-                        uint8_t *data) = nullptr;
-  int32_t (*MF_Halt)() = nullptr;
-  int32_t (*TypeB_Request)(uint8_t *answer) = nullptr;
-  int32_t (*TYPEB_SFZSNR)(uint8_t request, uint8_t value, uint8_t *count,
-                          uint8_t *number) = nullptr;
-  int32_t (*ReadUserInfo)(uint8_t address, uint8_t length, uint8_t *data) = nullptr;
-  int32_t (*WriteUserInfo)(uint8_t address, uint8_t length, uint8_t *data) = nullptr;
+  decltype(&::ISO15693_Inventory) ISO15693_Inventory = nullptr;
+  decltype(&::ISO15693_Read) ISO15693_Read = nullptr;
+  decltype(&::ISO15693_Write) ISO15693_Write = nullptr;
+  decltype(&::UL_Request) UL_Request = nullptr;
+  decltype(&::UL_HLRead) UL_HLRead = nullptr;
+  decltype(&::UL_HLWrite) UL_HLWrite = nullptr;
+  decltype(&::MF_Halt) MF_Halt = nullptr;
+  decltype(&::TypeB_Request) TypeB_Request = nullptr;
+  decltype(&::TYPEB_SFZSNR) TYPEB_SFZSNR = nullptr;
+  decltype(&::ReadUserInfo) ReadUserInfo = nullptr;
+  decltype(&::WriteUserInfo) WriteUserInfo = nullptr;
 };
 
 // The names of the eleven procedures, in the order of the members above.
@@ -33,25 +33,26 @@ extern const std::array<const char *, 11> kDeviceProcedureNames;
 // Loads the library from the directory (by absolute path) and looks every procedure up by
 // name. On failure returns nothing and sets error to a message that names the missing file or
 // procedure.
-// The directory is made absolute; an empty one is the directory of the running executable. The
-// library is never looked for in the current directory or on a search path, and stays loaded
-// for the rest of the run.
+// An empty directory is the directory of the running executable; a relative directory, or an
+// executable directory that cannot be found, loads nothing. The library is never looked for in
+// the current directory or on a search path, and stays loaded for the rest of the run.
 std::optional<DeviceLibrary> loadDeviceLibrary(const std::string &directory, std::string &error);
 
 // The library the tool bound at start-up, for the card commands.
 DeviceLibrary &boundDeviceLibrary();
 
-// The sizes of the buffers each procedure is handed. The library writes no further than these.
-inline constexpr std::size_t kRecordsSize = 256;       // ISO15693_Inventory records, 25 records
-inline constexpr std::size_t kReadDataSize = 255;      // ISO15693_Read data: status, 63 blocks
-inline constexpr std::size_t kWriteDataSize = 256;     // ISO15693_Write data: 64 blocks
-inline constexpr std::size_t kSpareSize = 256;         // ISO15693_Read/_Write spare
-inline constexpr std::size_t kAnswerSize = 64;         // UL_Request, TypeB_Request answer
-inline constexpr std::size_t kSerialSize = 256;        // UL_HLRead/UL_HLWrite serial number
-inline constexpr std::size_t kPageDataSize = 256;      // UL_HLRead/UL_HLWrite data: 64 pages
-inline constexpr std::size_t kSfzCountSize = 256;      // TYPEB_SFZSNR count
-inline constexpr std::size_t kSfzNumberSize = 256;     // TYPEB_SFZSNR number
-inline constexpr std::size_t kUserInfoDataSize = 256;  // ReadUserInfo/WriteUserInfo data
+// The sizes of the buffers each procedure is handed (the contract header's). The library writes
+// no further than these.
+inline constexpr std::size_t kRecordsSize = RFID_RECORDS_SIZE;
+inline constexpr std::size_t kReadDataSize = RFID_READ_DATA_SIZE;
+inline constexpr std::size_t kWriteDataSize = RFID_WRITE_DATA_SIZE;
+inline constexpr std::size_t kSpareSize = RFID_SPARE_SIZE;
+inline constexpr std::size_t kAnswerSize = RFID_ANSWER_SIZE;
+inline constexpr std::size_t kSerialSize = RFID_SERIAL_SIZE;
+inline constexpr std::size_t kPageDataSize = RFID_PAGE_DATA_SIZE;
+inline constexpr std::size_t kSfzCountSize = RFID_SFZ_COUNT_SIZE;
+inline constexpr std::size_t kSfzNumberSize = RFID_SFZ_NUMBER_SIZE;
+inline constexpr std::size_t kUserInfoDataSize = RFID_USER_INFO_DATA_SIZE;
 
 // A buffer for one library call: always zero-filled when made, of a fixed size.
 template <std::size_t N>

@@ -107,6 +107,21 @@ void FrameLink::sendHex(std::string_view frameTextIn) {
   if (debugEcho_ && debugEcho_()) log_.add(std::string(kReceived) + replyText);
 }
 
+bool replyStatusOk(std::string_view text) {
+  const std::size_t count = text.size() / 2;
+  if (text.size() % 2 != 0 || count < 6 || count > kBufferSize) return false;
+  for (const char c : text)
+    if (!isHexDigit(static_cast<unsigned char>(c))) return false;
+  const auto at = [&](std::size_t i) { return pairValue(text, 2 * i); };
+  // LL names every byte of the frame, so a frame that ran past the buffer, was cut short or
+  // carries more is caught here.
+  if (at(0) != 0xAA || at(1) != 0x00 || std::size_t{at(2)} + 5 != count) return false;
+  uint8_t bcc = 0;
+  for (std::size_t i = 1; i + 2 < count; ++i) bcc ^= at(i);
+  if (at(count - 2) != bcc || at(count - 1) != 0xBB) return false;
+  return at(3) == 0x00;
+}
+
 std::string FrameLink::status() const {
   return replyText.size() >= 8 ? replyText.substr(6, 2) : std::string();
 }

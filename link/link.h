@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/host.h"
+#include "link/reader_link.h"
 
 namespace rfid {
 
@@ -53,27 +54,22 @@ class UsbLibrary : public Transport {
   int32_t (*read_)(int32_t, int32_t, uint8_t *) = nullptr;
 };
 
-// Send and SendHex, with the reply text they leave.
-class FrameLink {
+// Send and SendHex, with the reply text they leave (ReaderLink::replyText).
+class FrameLink : public ReaderLink {
  public:
   // debugEcho: whether the "接收..." line is written after each reply.
   FrameLink(Transport &transport, LogPane &log, std::function<bool()> debugEcho = {});
 
-  void send(std::string_view payloadText);   // Send
-  void sendHex(std::string_view frameText);  // SendHex
-
-  // The last reply frame as upper-case hex digits (empty when no reply came), or one of the
-  // markers.
-  std::string replyText;
+  void send(std::string_view payloadText) override;   // Send
+  void sendHex(std::string_view frameText) override;  // SendHex
 
   static constexpr std::string_view kShortWrite = "010101";
   static constexpr std::string_view kJumpSentinel = "aaaaaaaaaaaaaaaa";
   static constexpr std::string_view kUploadDone = "55aa";
 
-  // Characters 7 and 8 of the reply text (empty when it is shorter).
+  // Characters 7 and 8 of the reply text (empty when it is shorter). The status test is
+  // replyStatusOk(replyText).
   std::string status() const;
-  // The status test: the reply text's status byte is "00".
-  bool statusOk() const { return status() == "00"; }
 
  private:
   Transport &transport_;

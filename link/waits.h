@@ -4,17 +4,18 @@
 #include <cstdint>
 
 #include "core/host.h"
+#include "link/reader_link.h"
 
 namespace rfid {
 
-class Waits {
+class Waits : public Waiter {
  public:
   Waits(MessagePump &pump, Clock &clock) : pump_(pump), clock_(clock) {}
   // Returns once at least ms milliseconds have passed; pumps four times a pass. ms <= 0 makes
   // one pass.
-  void delay(int32_t ms);
+  void delay(int32_t ms) override;
   // The same with one pump a pass.
-  void delayy(int32_t ms);
+  void delayy(int32_t ms) override;
 
  private:
   void wait(int32_t ms, int pumpsPerPass);

@@ -32,7 +32,6 @@
 #include "ui/qt_host.h"
 #include "ui/qt_pump.h"
 #include "ui/window_font.h"
-#include "upgrade/link_adapters.h"
 #include "upgrade/program_image.h"
 #include "upgrade/upgrade.h"
 
@@ -44,9 +43,7 @@ struct TForm1::Core {
   Core(LogPaneWidget &log, QRadioButton &debugState)
       : link(usb, log, [&debugState] { return debugState.isChecked(); }),
         waits(pump, clock),
-        linkAdapter(link),
-        waitsAdapter(waits),
-        upgrader(linkAdapter, waitsAdapter, log, pump, boxes, image) {}
+        upgrader(link, waits, log, pump, boxes, image) {}
 
   QtMessagePump pump;
   rfid::SteadyClock clock;
@@ -54,8 +51,6 @@ struct TForm1::Core {
   rfid::UsbLibrary usb;
   rfid::FrameLink link;
   rfid::Waits waits;
-  rfid::FrameLinkAdapter linkAdapter;
-  rfid::WaitsAdapter waitsAdapter;
   rfid::ProgramImage image;
   rfid::Upgrader upgrader;
 };

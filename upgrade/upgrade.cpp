@@ -66,13 +66,13 @@ UploadResult Upgrader::uploadRecords() {
   const auto total = static_cast<uint16_t>(image->size());  // at most 65,535 (ProgramImage)
   const int records = static_cast<int>((image->size() + kRecordSize - 1) / kRecordSize);
   std::size_t offset = 0;
-  link_.replyText().clear();
+  link_.replyText.clear();
 
   // Whether the last record went out whole and was accepted, judged on its own reply as soon
   // as it came: a short write leaves "010101", no reply an empty text, a refusal a status
   // other than 00. A short write of another command run meanwhile also stops the upload.
   bool recordFailed = false;
-  const auto failed = [&] { return recordFailed || link_.replyText() == kShortWriteMarker; };
+  const auto failed = [&] { return recordFailed || link_.replyText == kShortWriteMarker; };
 
   for (int pass = 0; pass <= records; ++pass) {
     pump_.processMessages();
@@ -85,7 +85,7 @@ UploadResult Upgrader::uploadRecords() {
       pump_.processMessages();
       link_.send(recordPayload(total, static_cast<uint16_t>(offset),
                                std::span(*image).subspan(offset, length)));
-      recordFailed = !replyStatusOk(link_.replyText());
+      recordFailed = !replyStatusOk(link_.replyText);
       offset += length;
     }
     pump_.processMessages();
@@ -99,7 +99,7 @@ UploadResult Upgrader::uploadRecords() {
     return UploadResult::Failed;
   }
   log_.add(kUpgradeDoneText);
-  link_.replyText() = kUploadDoneMarker;
+  link_.replyText = kUploadDoneMarker;
   return UploadResult::Finished;
 }
 
@@ -115,11 +115,11 @@ void Upgrader::usbUpgrade(const std::function<std::string()> &countdownText,
     waits_.delay(strToInt(countdownText()) / 5);
   }
 
-  link_.replyText() = kJumpSentinel;
+  link_.replyText = kJumpSentinel;
   link_.sendHex(kJumpFrame);
   // The jump is judged on its own reply: the wait below may run other commands that overwrite
   // the reply text.
-  const std::string jumpReply = link_.replyText();
+  const std::string jumpReply = link_.replyText;
   waits_.delayy(1000);
   if (jumpReply.empty()) {
     log_.add(kNoDataText);
@@ -145,7 +145,7 @@ void Upgrader::rfLoad() {
   for (int poll = 0; poll < kRfPolls && !ready; ++poll) {
     link_.sendHex(kRfPollFrame);
     // Judged on its own reply, before the pumps and the wait can run other commands.
-    const bool answered = replyStatusOk(link_.replyText());
+    const bool answered = replyStatusOk(link_.replyText);
     pump_.processMessages();
     pump_.processMessages();
     waits_.delay(1000);

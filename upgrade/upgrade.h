@@ -7,8 +7,8 @@
 
 #include "core/host.h"
 #include "link/link.h"
+#include "link/reader_link.h"
 #include "upgrade/program_image.h"
-#include "upgrade/reader_link.h"
 
 namespace rfid {
 

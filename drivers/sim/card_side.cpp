@@ -197,7 +197,7 @@ int32_t CardSide::read15693(int32_t flags, int32_t first, int32_t blocks, uint8_
   std::lock_guard lock(mutex_);
   record(Procedure::ISO15693_Read, {flags, first, blocks});
   if (const auto r = faulted(Procedure::ISO15693_Read, data)) return *r;
-  constexpr int32_t kMostBlocks = (kReadDataSize - 1) / kBlockSize;
+  constexpr int32_t kMostBlocks = (RFID_READ_DATA_SIZE - 1) / kBlockSize;
   if (flags < 0 || flags > 0xFF || first < 0 || blocks < 0 || blocks > kMostBlocks)
     return fail(data, kStatusOutOfRange);
   if (fieldEmpty_ || tags_.empty()) return fail(data, kStatusNoCard);
@@ -213,9 +213,9 @@ int32_t CardSide::write15693(int32_t flags, int32_t first, int32_t blocks, uint8
                              uint8_t *data) {
   std::lock_guard lock(mutex_);
   record(Procedure::ISO15693_Write, {flags, first, blocks},
-         bytesOf(data, unitBytes(blocks, kWriteDataSize)));
+         bytesOf(data, unitBytes(blocks, RFID_WRITE_DATA_SIZE)));
   if (const auto r = faulted(Procedure::ISO15693_Write, data)) return *r;
-  constexpr int32_t kMostBlocks = kWriteDataSize / kBlockSize;
+  constexpr int32_t kMostBlocks = RFID_WRITE_DATA_SIZE / kBlockSize;
   if (flags < 0 || flags > 0xFF || first < 0 || blocks < 0 || blocks > kMostBlocks)
     return fail(data, kStatusOutOfRange);
   if (fieldEmpty_ || tags_.empty()) return fail(data, kStatusNoCard);
@@ -258,7 +258,7 @@ int32_t CardSide::ulWrite(uint8_t mode, uint8_t pages, uint8_t page, uint8_t *se
                           uint8_t *data) {
   std::lock_guard lock(mutex_);
   record(Procedure::UL_HLWrite, {mode, pages, page},
-         bytesOf(data, unitBytes(pages, kPageDataSize)));
+         bytesOf(data, unitBytes(pages, RFID_PAGE_DATA_SIZE)));
   if (const auto r = faulted(Procedure::UL_HLWrite, serial)) return *r;
   if (mode > 1) return fail(serial, kStatusOutOfRange);
   if (std::size_t{page} + pages > kUltralightPages) return fail(serial, kStatusNoBlock);

@@ -10,21 +10,14 @@
 #include <optional>
 #include <vector>
 
+#include "abi/function_abi.h"
+
 namespace rfidsim {
 
-// The buffers each procedure is handed; nothing is written or read beyond them.
-inline constexpr std::size_t kRecordsSize = 256;  // inventory records: 25 records of 10
-inline constexpr std::size_t kRecordSize = 10;
-inline constexpr std::size_t kMaxRecords = kRecordsSize / kRecordSize;
-inline constexpr std::size_t kReadDataSize = 255;   // ISO 15693 read: status byte, 63 blocks
-inline constexpr std::size_t kWriteDataSize = 256;  // ISO 15693 write: 64 blocks
-inline constexpr std::size_t kAnswerSize = 64;      // Ultralight and type B request answers
-inline constexpr std::size_t kSerialSize = 256;     // Ultralight serial-number buffer
-inline constexpr std::size_t kPageDataSize = 256;   // Ultralight data buffer
-inline constexpr std::size_t kSfzCountSize = 256;
-inline constexpr std::size_t kSfzNumberSize = 256;
-inline constexpr std::size_t kUserInfoDataSize = 256;
-
+// The buffers each procedure is handed are those of abi/function_abi.h; nothing is written or
+// read beyond them.
+inline constexpr std::size_t kRecordSize = 10;  // one inventory record
+inline constexpr std::size_t kMaxRecords = RFID_RECORDS_SIZE / kRecordSize;
 inline constexpr std::size_t kBlockSize = 4;  // ISO 15693 block and Ultralight page
 inline constexpr std::size_t kUltralightPages = 16;
 inline constexpr std::size_t kUserInfoSize = 480;

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "abi/usb_abi.h"
 #include "drivers/sim/reader_sim.h"
 #include "drivers/usb/hid_link.h"
 
@@ -70,18 +71,14 @@ Backend &backend() {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int32_t hidWriteData(int32_t device,
-                                                                       int32_t length,
-                                                                       const uint8_t *bytes) {
+int32_t RFID_CALL hidWriteData(int32_t device, int32_t length, const uint8_t *bytes) {
   (void)device;  // one reader
   if (length > 0 && bytes == nullptr) return -1;
   std::lock_guard lock(mutex);
   return backend().write(length, bytes);
 }
 
-extern "C" __attribute__((visibility("default"))) int32_t hidReadData(int32_t device,
-                                                                      int32_t length,
-                                                                      uint8_t *buffer) {
+int32_t RFID_CALL hidReadData(int32_t device, int32_t length, uint8_t *buffer) {
   (void)device;
   if (length > 0 && buffer == nullptr) return 0;
   std::lock_guard lock(mutex);

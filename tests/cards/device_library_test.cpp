@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 
+#include "core/paths.h"
 #include "drivers/sim/card_side.h"
 
 namespace rfid {
@@ -16,14 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using rfidsim::cards;
 using rfidsim::Procedure;
-
-// Both sides of the library agree on the buffers.
-static_assert(kRecordsSize == rfidsim::kRecordsSize && kReadDataSize == rfidsim::kReadDataSize &&
-              kWriteDataSize == rfidsim::kWriteDataSize && kAnswerSize == rfidsim::kAnswerSize &&
-              kSerialSize == rfidsim::kSerialSize && kPageDataSize == rfidsim::kPageDataSize &&
-              kSfzCountSize == rfidsim::kSfzCountSize &&
-              kSfzNumberSize == rfidsim::kSfzNumberSize &&
-              kUserInfoDataSize == rfidsim::kUserInfoDataSize);
 
 class TempDir {
  public:
@@ -62,6 +55,23 @@ TEST(LoadDeviceLibrary, NeverTakesTheLibraryFromTheCurrentDirectory) {
   fs::current_path(before);
   EXPECT_FALSE(loaded);
   EXPECT_NE(error.find(dir.path() + "/function.so"), std::string::npos) << error;
+}
+
+// Without a directory of its own the program loads nothing, though the library lies in the
+// current directory.
+TEST(LoadDeviceLibrary, NothingWhenTheExecutablesDirectoryIsUnknown) {
+  const fs::path before = fs::current_path();
+  fs::current_path(RFID_BIN_DIR);  // function.so lies here
+  setExecutableLink("/nonexistent/link");
+  std::string error;
+  const bool loaded = loadDeviceLibrary("", error).has_value();
+  const bool loadedFromDot = loadDeviceLibrary(".", error).has_value();
+  setExecutableLink("/proc/self/exe");
+  fs::current_path(before);
+  EXPECT_FALSE(loaded);
+  EXPECT_FALSE(loadedFromDot);
+  EXPECT_TRUE(error.starts_with("The device library function.so was not found beside the program"))
+      << error;
 }
 
 TEST(LoadDeviceLibrary, NamesAFileThatIsNoLibrary) {

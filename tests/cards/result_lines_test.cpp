@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cards/reason.h"
-#include "recording_pane.h"
+#include "support/recording_pane.h"
 
 namespace rfid {
 

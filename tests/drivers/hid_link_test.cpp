@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/frames.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -43,14 +45,11 @@ class FakePort : public HidPort {
   }
 };
 
+// A reader frame of LL data bytes 1, 2, 3 and so on.
 Bytes readerFrame(std::size_t ll) {
-  Bytes f = {0xAA, 0x00, static_cast<uint8_t>(ll)};
-  for (std::size_t i = 0; i < ll; ++i) f.push_back(static_cast<uint8_t>(i + 1));
-  uint8_t bcc = 0;
-  for (std::size_t i = 1; i < f.size(); ++i) bcc ^= f[i];
-  f.push_back(bcc);
-  f.push_back(0xBB);
-  return f;
+  Bytes payload(ll);
+  for (std::size_t i = 0; i < ll; ++i) payload[i] = static_cast<uint8_t>(i + 1);
+  return rfid::frames::frameOf(payload);
 }
 
 // Cuts bytes into 64-byte input reports, the last padded with filler.

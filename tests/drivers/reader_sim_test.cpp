@@ -7,34 +7,19 @@
 #include <thread>
 #include <vector>
 
+#include "support/frames.h"
+
 namespace {
 
 using Bytes = rfidsim::Reader::Bytes;
 
 // The reader frame for command and data bytes.
-Bytes frame(const Bytes &payload) {
-  Bytes f = {0xAA, 0x00, static_cast<uint8_t>(payload.size())};
-  f.insert(f.end(), payload.begin(), payload.end());
-  uint8_t bcc = 0;
-  for (std::size_t i = 1; i < f.size(); ++i) bcc ^= f[i];
-  f.push_back(bcc);
-  f.push_back(0xBB);
-  return f;
-}
+Bytes frame(const Bytes &payload) { return rfid::frames::frameOf(payload); }
 
 // A record frame as the upload builds it.
 Bytes record(int total, int offset, const Bytes &data) {
-  const auto n = static_cast<uint8_t>(data.size());
-  Bytes p = {0x84,
-             0x00,
-             static_cast<uint8_t>(n + 5),
-             static_cast<uint8_t>(total & 0xFF),
-             static_cast<uint8_t>(total >> 8),
-             static_cast<uint8_t>(offset & 0xFF),
-             static_cast<uint8_t>(offset >> 8),
-             n};
-  p.insert(p.end(), data.begin(), data.end());
-  return frame(p);
+  return rfid::frames::recordFrame(static_cast<std::size_t>(total),
+                                   static_cast<std::size_t>(offset), data);
 }
 
 Bytes image(int size) {

@@ -41,12 +41,4 @@ class FakeTransport : public rfid::Transport {
   }
 };
 
-class FakeLog : public rfid::LogPane {
- public:
-  std::vector<std::string> lines;
-  void add(std::string_view text) override { lines.emplace_back(text); }
-  void setColour(rfid::TextColour) override {}
-  void clear() override { lines.clear(); }
-};
-
 }  // namespace linktest

@@ -5,20 +5,23 @@
 
 #include "link/fakes.h"
 #include "link/link.h"
+#include "link/reader_link.h"
+#include "support/frames.h"
+#include "support/recording_pane.h"
 
 namespace {
 
 using linktest::Bytes;
-using linktest::FakeLog;
 using linktest::FakeTransport;
 using rfid::FrameLink;
+using rfid::RecordingPane;
 
 const std::string kNoValidData = "无有效数据，请检查设备是否联接....";
 const std::string kTooLong = "数据帧超过255字节，未发送....";
 
 struct FrameLinkTest : ::testing::Test {
   FakeTransport transport;
-  FakeLog log;
+  RecordingPane log;
   bool echo = false;
   FrameLink link{transport, log, [this] { return echo; }};
 };
@@ -128,7 +131,7 @@ TEST_F(FrameLinkTest, FrameOfMoreThan255BytesIsRefusedAndReadsAsAFailedWrite) {
   EXPECT_TRUE(transport.writes.empty());
   EXPECT_EQ(transport.reads, 0);
   EXPECT_EQ(link.replyText, "010101");
-  EXPECT_EQ(log.lines, std::vector<std::string>{kTooLong});
+  EXPECT_EQ(log.texts(), std::vector<std::string>{kTooLong});
 
   // A 251-byte payload makes a 256-byte frame; 250 bytes make 255, which fit.
   link.send(std::string(2 * 251, '1'));
@@ -172,12 +175,12 @@ TEST_F(FrameLinkTest, ReplyTextIsTheFrameCutByItsLengthByte) {
   };
   echo = true;
   for (const auto &c : cases) {
-    log.lines.clear();
+    log.clear();
     transport.reply = c.reply;
     link.sendHex("AA 00 01 A1 A0 BB");
     EXPECT_EQ(link.replyText, c.text);
     EXPECT_EQ(link.status(), c.status);
-    EXPECT_EQ(log.lines, std::vector<std::string>{"接收..." + c.text});
+    EXPECT_EQ(log.texts(), std::vector<std::string>{"接收..." + c.text});
   }
 }
 
@@ -196,7 +199,7 @@ TEST_F(FrameLinkTest, NoReplyGivesAnEmptyReplyTextNotASuccess) {
   link.sendHex("AA 00 01 A1 A0 BB");
   EXPECT_EQ(transport.reads, 1);
   EXPECT_EQ(link.replyText, "");
-  EXPECT_FALSE(link.statusOk());
+  EXPECT_FALSE(rfid::replyStatusOk(link.replyText));
 
   transport.reply = Bytes{0x00, 0x00, 0x01, 0x00};  // nothing usable either
   link.sendHex("AA 00 01 A1 A0 BB");
@@ -208,7 +211,7 @@ TEST_F(FrameLinkTest, ShortWriteReplacesTheReplyAndReadsNothing) {
   transport.reply = Bytes{0xAA, 0x00, 0x01, 0x00, 0x01, 0xBB};
   link.sendHex("AA 00 01 A0 A1 BB");
   ASSERT_EQ(link.replyText, "AA00010001BB");
-  log.lines.clear();
+  log.clear();
 
   for (const int32_t result : {-1, 0, 5, 7}) {
     link.replyText = "AA00010001BB";
@@ -217,15 +220,15 @@ TEST_F(FrameLinkTest, ShortWriteReplacesTheReplyAndReadsNothing) {
     link.sendHex("AA 00 01 A1 A0 BB");
     EXPECT_EQ(link.replyText, "010101") << result;
     EXPECT_EQ(transport.reads, readsBefore) << result;
-    EXPECT_EQ(log.lines, std::vector<std::string>{kNoValidData}) << result;
-    EXPECT_FALSE(link.statusOk());
-    log.lines.clear();
+    EXPECT_EQ(log.texts(), std::vector<std::string>{kNoValidData}) << result;
+    EXPECT_FALSE(rfid::replyStatusOk(link.replyText));
+    log.clear();
   }
 }
 
-TEST(ReplyStatus, MarkersNeverReadAsSuccess) {
+TEST(ReplyStatus, StatusIsCharactersSevenAndEight) {
   FakeTransport transport;
-  FakeLog log;
+  RecordingPane log;
   FrameLink link(transport, log);
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"010101", ""},         {"aaaaaaaaaaaaaaaa", "aa"}, {"55aa", ""},  {"", ""},
@@ -234,8 +237,48 @@ TEST(ReplyStatus, MarkersNeverReadAsSuccess) {
     link.replyText = text;
     EXPECT_EQ(link.status(), status) << text;
   }
-  link.replyText = "AA00010001BB";
-  EXPECT_TRUE(link.statusOk());
+}
+
+// A well-formed reply frame of LL bytes, the first of them the status byte.
+std::string replyFrame(std::size_t ll, uint8_t status = 0x00) {
+  Bytes payload(ll, 0x5A);
+  payload[0] = status;
+  return rfid::frames::hexText(rfid::frames::frameOf(payload));
+}
+
+TEST(ReplyStatus, OnlyAWellFormedFrameWithStatusZeroPasses) {
+  const std::string longest = replyFrame(251);  // 256 bytes: the whole reply buffer
+  std::string pastBuffer = replyFrame(251);     // LL names more than the buffer holds
+  pastBuffer.replace(4, 2, "FF");
+  const struct Case {
+    std::string reply;
+    bool ok;
+  } cases[] = {
+      {"AA00010001BB", true},
+      {"AA00028A7FF7BB", false},  // status 8A
+      {"AA00010101BB", false},
+      {longest, true},
+      {"aa00010001bb", true},
+      // The markers and nothing.
+      {"010101", false},
+      {"", false},
+      {"aaaaaaaaaaaaaaaa", false},
+      {"55aa", false},
+      // Status 00 in characters 7 and 8, but no well-formed frame.
+      {"AA000100", false},        // cut short
+      {"AB00010001BB", false},    // start byte
+      {"AA01010001BB", false},    // the byte after it
+      {"AA00010002BB", false},    // block check
+      {"AA00010001BA", false},    // end byte
+      {"AA00020001BB", false},    // LL names more than came
+      {"AA00010001BB00", false},  // more than LL names
+      {"AA000280FFFFBB", false},  // block check
+      {"AA000000BB", false},      // no status byte
+      {"AA0001000 1BB", false},   // not hex
+      {pastBuffer, false},        // LL beyond the buffer
+      {longest + "00", false},    // longer than the buffer
+  };
+  for (const auto &c : cases) EXPECT_EQ(rfid::replyStatusOk(c.reply), c.ok) << c.reply;
 }
 
 }  // namespace

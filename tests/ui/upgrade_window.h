@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "drivers/sim/reader_sim.h"
+#include "support/frames.h"
 #include "ui/log_pane.h"
 #include "ui/main_window.h"
 #include "upgrade/fakes.h"
@@ -50,33 +51,9 @@ inline Bytes pattern(std::size_t size, unsigned seed = 1) {
   return bytes;
 }
 
-// The reader frame around command and data bytes: AA 00 LL ... BCC BB.
-using rfid::fakes::frameOf;
-
-// A frame of one command byte and no data.
-inline Bytes command(uint8_t code) { return frameOf({code}); }
-
-// The record frames of an image: records of at most 128 bytes, each 84 00, the count of the
-// bytes that follow, total size and offset low byte first, the length, the bytes.
-inline std::vector<Bytes> recordFrames(const Bytes &image) {
-  std::vector<Bytes> frames;
-  const std::size_t total = image.size();
-  for (std::size_t offset = 0; offset < total; offset += 128) {
-    const std::size_t length = std::min<std::size_t>(128, total - offset);
-    Bytes payload{0x84,
-                  0x00,
-                  static_cast<uint8_t>(length + 5),
-                  static_cast<uint8_t>(total & 0xFF),
-                  static_cast<uint8_t>(total >> 8),
-                  static_cast<uint8_t>(offset & 0xFF),
-                  static_cast<uint8_t>(offset >> 8),
-                  static_cast<uint8_t>(length)};
-    payload.insert(payload.end(), image.begin() + static_cast<long>(offset),
-                   image.begin() + static_cast<long>(offset + length));
-    frames.push_back(frameOf(payload));
-  }
-  return frames;
-}
+using rfid::frames::command;
+using rfid::frames::frameOf;
+using rfid::frames::recordFrames;
 
 // The byte list of Memo1: every byte as two upper-case hex digits and a blank, on one line.
 inline QString hexDump(const Bytes &bytes) {

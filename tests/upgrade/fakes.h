@@ -19,42 +19,17 @@
 
 #include "core/host.h"
 #include "core/text.h"
+#include "link/reader_link.h"
+#include "support/frames.h"
+#include "support/recording_pane.h"
 #include "upgrade/program_image.h"
-#include "upgrade/reader_link.h"
 #include "upgrade/upgrade.h"
 
 namespace rfid::fakes {
 
-// The bytes of a hex text: its hex digits taken in pairs, a final unpaired digit dropped.
-inline std::vector<uint8_t> bytesOf(std::string_view text) {
-  std::string digits;
-  for (const char c : text)
-    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) digits += c;
-  std::vector<uint8_t> bytes;
-  for (std::size_t i = 0; i + 1 < digits.size(); i += 2)
-    bytes.push_back(static_cast<uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
-  return bytes;
-}
-
-// Bytes as "AA 00 01 A0 A1 BB": upper-case pairs with one blank between them.
-inline std::string spaced(const std::vector<uint8_t> &bytes) {
-  std::string text = byteList(bytes);
-  if (!text.empty()) text.pop_back();
-  return text;
-}
-
-// The reader frame around command and data bytes: AA 00 LL ... BCC BB.
-inline std::vector<uint8_t> frameOf(const std::vector<uint8_t> &payload) {
-  std::vector<uint8_t> frame{0xAA, 0x00, static_cast<uint8_t>(payload.size())};
-  uint8_t bcc = frame[2];
-  for (const uint8_t b : payload) {
-    frame.push_back(b);
-    bcc ^= b;
-  }
-  frame.push_back(bcc);
-  frame.push_back(0xBB);
-  return frame;
-}
+using frames::bytesOf;
+using frames::frameOf;
+using frames::spaced;
 
 class Journal {
  public:
@@ -72,24 +47,13 @@ class Journal {
   std::vector<std::string> entries_;
 };
 
-// Journal: "log <text>" for a plain line, "coloured <text>" for a highlighted one.
-class FakeLog : public LogPane {
+// The rig's log pane: records its lines and writes each to the journal, "log <text>" for a
+// plain line, "coloured <text>" for a highlighted one.
+class FakeLog : public RecordingPane {
  public:
-  explicit FakeLog(Journal &journal) : journal_(journal) {}
-  void add(std::string_view text) override {
-    const bool coloured = colour_ == TextColour::MenuHighlight;
-    lines.push_back((coloured ? "coloured " : "log ") + std::string(text));
-    journal_.add(lines.back());
+  explicit FakeLog(Journal &journal) {
+    onAdd = [&journal](const PaneLine &line) { journal.add(tagged(line)); };
   }
-  void setColour(TextColour colour) override { colour_ = colour; }
-  void clear() override { lines.clear(); }
-  TextColour colour() const { return colour_; }
-
-  std::vector<std::string> lines;
-
- private:
-  Journal &journal_;
-  TextColour colour_ = TextColour::WindowText;
 };
 
 // Counts the pumps; a hook runs inside the k-th pump (counted from 1), as an event would.
@@ -158,10 +122,11 @@ class FakeBoxes : public MessageBoxes {
 // it for a record frame.
 class FakeReader : public ReaderLink {
  public:
-  enum class Answer { Status, ShortWrite, NoReply, Throw };
+  enum class Answer { Status, ShortWrite, NoReply, Throw, Text };
   struct Reply {
     Answer answer = Answer::Status;
     uint8_t status = 0x00;
+    std::string text;  // Answer::Text: the reply text as it stands
   };
 
   FakeReader(Journal &journal, LogPane &log) : journal_(journal), log_(log) {}
@@ -204,21 +169,22 @@ class FakeReader : public ReaderLink {
         throw std::runtime_error("link failure");
       case Answer::ShortWrite:
         log_.add("无有效数据，请检查设备是否联接....");
-        reply_ = kShortWriteMarker;
+        replyText = kShortWriteMarker;
         return;
       case Answer::NoReply:
         take(frame);
-        reply_.clear();
+        replyText.clear();
         return;
       case Answer::Status:
         take(frame);
-        reply_.clear();
-        for (const uint8_t b : frameOf({reply->status})) reply_ += hexByte(b);
+        replyText = frames::hexText(frameOf({reply->status}));
+        return;
+      case Answer::Text:
+        take(frame);
+        replyText = reply->text;
         return;
     }
   }
-
-  std::string &replyText() override { return reply_; }
 
   // The frames handed over, in order, as bytes.
   std::vector<std::vector<uint8_t>> frames;
@@ -268,7 +234,6 @@ class FakeReader : public ReaderLink {
 
   Journal &journal_;
   LogPane &log_;
-  std::string reply_;
 };
 
 // A file with the given bytes in the temporary directory, removed again at the end.

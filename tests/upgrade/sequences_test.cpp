@@ -141,6 +141,33 @@ TEST(UsbUpgrade, JumpNotAcceptedSkipsTheUploadAndClosesWithA3) {
   }
 }
 
+// Reply texts whose characters 7 and 8 are "00" but which are no well-formed reader frame.
+std::vector<FakeReader::Reply> garbageReplies() {
+  const auto text = [](std::string t) {
+    return FakeReader::Reply{FakeReader::Answer::Text, 0x00, std::move(t)};
+  };
+  return {
+      text("AB00010001BB"),  // start byte
+      text("AA00010002BB"),  // block check
+      text("AA00010001BA"),  // end byte
+      // LL beyond the buffer: the reply text is the whole buffer, zero-filled after the read.
+      text("AA00FF00" + std::string(2 * 252, '0')),
+  };
+}
+
+TEST(UsbUpgrade, GarbageReplyToTheJumpIsNotAccepted) {
+  for (const auto &reply : garbageReplies()) {
+    UsbRig rig;
+    rig.load(patternBytes(300));
+    rig.reader.byCommand[0xA1] = reply;
+    rig.run();
+    EXPECT_EQ(rig.outline(), join(kUntilJump, {"log 程序跳转失败", "delay 1000",
+                                               "frame AA 00 01 A3 A2 BB", "button on"}))
+        << reply.text;
+    EXPECT_EQ(rig.reader.recordCount, 0);
+  }
+}
+
 TEST(UsbUpgrade, NoAnswerToTheJumpEndsWithoutClosingFrame) {
   UsbRig rig;
   rig.load(patternBytes(300));
@@ -219,6 +246,20 @@ TEST(RfLoad, ReaderNeverReady) {
   EXPECT_EQ(rig.reader.recordCount, 0);
   EXPECT_EQ(rig.journal.starting("log .").size(), 15u);
   EXPECT_EQ(rig.pump.count, 15 * 4);
+}
+
+TEST(RfLoad, GarbagePollRepliesNeverMakeTheReaderReady) {
+  for (const auto &reply : garbageReplies()) {
+    Rig rig;
+    rig.load(patternBytes(300));
+    rig.reader.byCommand[0xB1] = reply;
+    rig.upgrader.rfLoad();
+    EXPECT_EQ(rfOutline(rig),
+              join(join({"frame AA 00 03 B0 50 00 E3 BB", "delayy 1000"}, polls(15, false)),
+                   {"delay 1000", "frame AA 00 01 B4 B5 BB"}))
+        << reply.text;
+    EXPECT_EQ(rig.reader.recordCount, 0);
+  }
 }
 
 TEST(RfLoad, ReadyAtTheFirstOrTheFifteenthPoll) {

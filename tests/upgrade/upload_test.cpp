@@ -49,11 +49,11 @@ TEST(RecordUpload, SendsTheImageInRecordsOfAtMost128Bytes) {
     EXPECT_EQ(rig.journal.starting("record"), expected);
     auto lines = passLines(n, n);
     lines.push_back("log 程序升级成功...");
-    EXPECT_EQ(rig.log.lines, lines);
+    EXPECT_EQ(rig.log.taggedLines(), lines);
     EXPECT_EQ(rig.reader.image, bytes);
     EXPECT_TRUE(rig.reader.malformed.empty());
-    EXPECT_EQ(rig.reader.replyText(), "55aa");
-    EXPECT_EQ(rig.log.colour(), TextColour::WindowText);
+    EXPECT_EQ(rig.reader.replyText, "55aa");
+    EXPECT_EQ(rig.log.colour, TextColour::WindowText);
     EXPECT_TRUE(rig.waits.waits.empty());
     EXPECT_EQ(rig.pump.count, 3 * n + 2) << "three pumps a record pass, two in the last";
   }
@@ -111,17 +111,17 @@ TEST(RecordUpload, LargestImage) {
   EXPECT_EQ(rig.reader.image, bytes);
   EXPECT_TRUE(rig.reader.malformed.empty());
   EXPECT_EQ(rig.log.lines.size(), 514u);
-  EXPECT_EQ(rig.log.lines[512], "coloured " + uploadPassLine(512, 512));
+  EXPECT_EQ(rig.log.taggedLines()[512], "coloured " + uploadPassLine(512, 512));
 }
 
 TEST(RecordUpload, NothingLoadedShowsTheBoxAndSendsNothing) {
   for (const bool emptyFile : {false, true}) {
     Rig rig;
     if (emptyFile) rig.load({});
-    rig.reader.replyText() = "AA00010001BB";
+    rig.reader.replyText = "AA00010001BB";
     EXPECT_EQ(rig.upgrader.uploadRecords(), UploadResult::NotLoaded);
     EXPECT_EQ(rig.journal.entries(), std::vector<std::string>{"box 文件尚未载入！"});
-    EXPECT_EQ(rig.reader.replyText(), "AA00010001BB");
+    EXPECT_EQ(rig.reader.replyText, "AA00010001BB");
   }
 }
 
@@ -161,8 +161,8 @@ TEST(RecordUpload, FailedRecordEndsTheUpload) {
         lines.push_back("log 无有效数据，请检查设备是否联接....");
       lines.push_back("coloured " + uploadPassLine(k, 3));
       lines.push_back("log 程序升级失败...");
-      EXPECT_EQ(rig.log.lines, lines);
-      EXPECT_EQ(rig.reader.replyText(), a.replyTextAfter);
+      EXPECT_EQ(rig.log.taggedLines(), lines);
+      EXPECT_EQ(rig.reader.replyText, a.replyTextAfter);
       EXPECT_TRUE(rig.waits.waits.empty());
     }
   }
@@ -202,7 +202,7 @@ TEST(RecordUpload, LoadDuringTheUploadDoesNotChangeWhatIsSent) {
     EXPECT_EQ(rig.upgrader.uploadRecords(), UploadResult::Finished);
     EXPECT_EQ(rig.reader.image, first);
     EXPECT_EQ(rig.reader.recordCount, 3);
-    EXPECT_EQ(rig.log.lines.back(), "log 程序升级成功...");
+    EXPECT_EQ(rig.log.taggedLines().back(), "log 程序升级成功...");
     EXPECT_EQ(rig.image.size(), unload ? 0u : 1000u);
   }
 }

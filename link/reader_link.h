@@ -1,6 +1,5 @@
 // What the upgrade sequences need of the reader link and of the waits, as two small interfaces.
-// The window hands in adapters over the frame link and the waits (upgrade/link_adapters.h);
-// tests hand in scripted fakes.
+// The frame link and the waits implement them; tests hand in scripted fakes.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +16,10 @@ class ReaderLink {
   virtual void send(std::string_view payloadText) = 0;
   // Sends a frame given as hex text and reads the reply into the reply text.
   virtual void sendHex(std::string_view frameText) = 0;
-  // The last reply frame as upper-case hex digits, or one of the markers; the sequences also
-  // write it (the jump sentinel, the upload's markers).
-  virtual std::string &replyText() = 0;
+
+  // The last reply frame as upper-case hex digits (empty when no reply came), or one of the
+  // markers; the sequences also write it (the jump sentinel, the upload's markers).
+  std::string replyText;
 };
 
 // Delay and Delayy: waits that pump the message queue.
@@ -30,10 +30,10 @@ class Waiter {
   virtual void delayy(int32_t ms) = 0;
 };
 
-// The status test on a reply text: its characters 7 and 8 (the reply frame's status byte) are
-// "00". The markers and an empty text fail it.
-inline bool replyStatusOk(std::string_view replyText) {
-  return replyText.size() >= 8 && replyText.substr(6, 2) == "00";
-}
+// The status test on a reply text: the text is one well-formed reader frame within the reply
+// buffer (AA, 00, LL, the LL bytes, the block check over 00, LL and those bytes, BB; nothing
+// after it) and its status byte, the first of the LL bytes (characters 7 and 8), is 00. The
+// markers, an empty text and a frame without a status byte fail it.
+bool replyStatusOk(std::string_view replyText);
 
 }  // namespace rfid

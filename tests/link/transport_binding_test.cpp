@@ -8,12 +8,13 @@
 #include "drivers/sim/reader_sim.h"
 #include "link/fakes.h"
 #include "link/link.h"
+#include "support/recording_pane.h"
 
 namespace {
 
 using linktest::Bytes;
-using linktest::FakeLog;
 using rfid::FrameLink;
+using rfid::RecordingPane;
 using rfid::UsbLibrary;
 
 // The transport library reads its backend at its first call: the simulated reader here.
@@ -36,12 +37,12 @@ void expectShortWritePath(UsbLibrary &usb) {
   uint8_t buffer[256] = {};
   EXPECT_EQ(usb.read(245, buffer), 0);
 
-  FakeLog log;
+  RecordingPane log;
   FrameLink link(usb, log);
   link.replyText = "AA00010001BB";
   link.sendHex("AA 00 01 A0 A1 BB");
   EXPECT_EQ(link.replyText, "010101");
-  EXPECT_EQ(log.lines, std::vector<std::string>{kNoValidData});
+  EXPECT_EQ(log.texts(), std::vector<std::string>{kNoValidData});
 }
 
 TEST(UsbLibraryBinding, MissingLibraryBehavesAsAShortWrite) {
@@ -72,6 +73,20 @@ TEST(UsbLibraryBinding, NeverLoadsFromTheCurrentDirectory) {
   std::filesystem::current_path(before);
 }
 
+TEST(UsbLibraryBinding, NothingWhenTheExecutablesDirectoryIsUnknown) {
+  TempDir planted;
+  std::filesystem::copy_file(std::string(RFID_BIN_DIR) + "/usb.so", planted.path + "/usb.so");
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(planted.path);
+  rfid::setExecutableLink("/nonexistent/link");
+  UsbLibrary usb;
+  rfid::setExecutableLink("/proc/self/exe");
+  EXPECT_EQ(usb.path(), "");
+  const uint8_t frame[] = {0xAA, 0x00, 0x01, 0xA0, 0xA1, 0xBB};
+  EXPECT_EQ(usb.write(6, frame), -1);
+  std::filesystem::current_path(before);
+}
+
 TEST(UsbLibraryBinding, DefaultsToTheExecutablesDirectory) {
   UsbLibrary usb;
   EXPECT_EQ(usb.path(), rfid::executableDirectory() + "/usb.so");
@@ -87,7 +102,7 @@ struct SimulatedReader : ::testing::Test {
   }
   rfidsim::Reader &reader = rfidsim::Reader::instance();
   UsbLibrary usb{RFID_BIN_DIR};
-  FakeLog log;
+  RecordingPane log;
   bool echo = true;
   FrameLink link{usb, log, [this] { return echo; }};
 };
@@ -98,20 +113,20 @@ TEST_F(SimulatedReader, FrameReachesTheReaderAndItsReplyLandsInTheReplyText) {
   EXPECT_EQ(reader.frames()[0], (Bytes{0xAA, 0x00, 0x01, 0xA0, 0xA1, 0xBB}));
   EXPECT_TRUE(reader.inUpgrade());
   EXPECT_EQ(link.replyText, "AA00010001BB");
-  EXPECT_EQ(log.lines, std::vector<std::string>{"接收...AA00010001BB"});
+  EXPECT_EQ(log.texts(), std::vector<std::string>{"接收...AA00010001BB"});
 
   link.sendHex("AA 00 01 A1 A0 BB");
-  EXPECT_TRUE(link.statusOk());
+  EXPECT_TRUE(rfid::replyStatusOk(link.replyText));
   link.send("84 00 07 02 00 00 00 02 12 34");
-  EXPECT_TRUE(link.statusOk());
+  EXPECT_TRUE(rfid::replyStatusOk(link.replyText));
   link.sendHex("AA 00 01 A4 A5 BB");
-  EXPECT_TRUE(link.statusOk());
+  EXPECT_TRUE(rfid::replyStatusOk(link.replyText));
   EXPECT_EQ(reader.program(), (Bytes{0x12, 0x34}));
 }
 
 TEST_F(SimulatedReader, ReaderStatusesReachTheReplyText) {
   link.sendHex("AA 00 01 A1 A0 BB");  // no upgrade state: refused
-  EXPECT_FALSE(link.statusOk());
+  EXPECT_FALSE(rfid::replyStatusOk(link.replyText));
   EXPECT_EQ(link.replyText.size(), 12u);
   reader.setStatusFor(0xA0, 0x8A);
   link.sendHex("AA 00 01 A0 A1 BB");
@@ -125,7 +140,7 @@ TEST_F(SimulatedReader, FaultsTakeTheFailurePaths) {
   EXPECT_EQ(link.replyText, "AA00010001BB");
   link.sendHex("AA 00 01 A1 A0 BB");
   EXPECT_EQ(link.replyText, "010101");
-  EXPECT_EQ(log.lines, std::vector<std::string>{kNoValidData});
+  EXPECT_EQ(log.texts(), std::vector<std::string>{kNoValidData});
   EXPECT_EQ(reader.frames().size(), 1u);
 
   reader.setNoReply(true);

@@ -1,0 +1,39 @@
+// Loading one of the reader's libraries beside the executable: the one place that knows how a
+// library is found, opened and searched. A Windows build changes only this (and its .cpp).
+#pragma once
+
+#include <string>
+
+namespace rfid {
+
+// The absolute path of our loadable library name (its platform file name) in directory; an
+// empty directory is the directory of the running executable. Empty, so that nothing is
+// loaded, when that directory is not absolute or unknown: a library is never looked for in the
+// current directory or on a search path.
+std::string libraryPath(const std::string &directory, const std::string &name);
+
+// An opened library. It is never closed once procedures are taken from it: they are called
+// for the rest of the run.
+class SharedLibrary {
+ public:
+  // Opens the library at the absolute path, by that path alone. False on failure, with the
+  // system's reason in reason (without the path in front of it).
+  bool open(const std::string &path, std::string &reason);
+  bool isOpen() const { return handle_ != nullptr; }
+
+  // The procedure of that name, of the type the library's contract header gives it; null when
+  // the library has none.
+  template <typename Procedure>
+  Procedure find(const char *name) const {
+    return reinterpret_cast<Procedure>(address(name));
+  }
+
+  // Closes a library whose procedures were not taken.
+  void close();
+
+ private:
+  void *address(const char *name) const;
+  void *handle_ = nullptr;
+};
+
+}  // namespace rfid
