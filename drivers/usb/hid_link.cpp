@@ -1,16 +1,18 @@
 #include "drivers/usb/hid_link.h"
 
 #include <hidapi/hidapi.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <initializer_list>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 namespace rfidhid {
@@ -27,7 +29,9 @@ int32_t writeFrame(HidPort &port, const uint8_t *bytes, int32_t length) {
   return length;
 }
 
-int32_t readFrame(HidPort &port, uint8_t *buffer, int32_t length, int timeoutMs) {
+int32_t readFrame(HidPort &port, uint8_t *buffer, int32_t length, int timeoutMs,
+                  bool *deviceFailed) {
+  if (deviceFailed != nullptr) *deviceFailed = false;
   if (length <= 0) return 0;
   const auto room = static_cast<std::size_t>(length);
   using Clock = std::chrono::steady_clock;
@@ -44,6 +48,7 @@ int32_t readFrame(HidPort &port, uint8_t *buffer, int32_t length, int timeoutMs)
     std::array<uint8_t, kReportBytes> report{};
     const int r = port.read(report.data(), report.size(),
                             static_cast<int>(std::clamp<long>(left, 0, timeoutMs)));
+    if (r < 0 && deviceFailed != nullptr) *deviceFailed = true;
     if (r <= 0) break;  // timed out, or the device failed
     const std::size_t n = std::min(static_cast<std::size_t>(r), report.size());
     frame.insert(frame.end(), report.begin(), report.begin() + static_cast<long>(n));
@@ -51,7 +56,8 @@ int32_t readFrame(HidPort &port, uint8_t *buffer, int32_t length, int timeoutMs)
     if (left <= 0) break;
   }
   const std::size_t stored = std::min(frame.size(), wanted);
-  std::memcpy(buffer, frame.data(), stored);
+  // Nothing may have come at all: then there is nothing to copy (and no data to copy from).
+  if (stored > 0) std::memcpy(buffer, frame.data(), stored);
   return static_cast<int32_t>(stored);
 }
 
@@ -106,6 +112,32 @@ DeviceName parseDeviceName(const char *text) {
   return name;
 }
 
+PortOpener::Result classifyOpenFailure(int error, std::string_view reason) {
+  std::string text(reason);
+  for (char &c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const auto says = [&](std::initializer_list<std::string_view> words) {
+    return std::any_of(words.begin(), words.end(),
+                       [&](std::string_view w) { return text.find(w) != std::string::npos; });
+  };
+  // The words of the hidraw backend (the system's error text) and of the libusb backend.
+  if (says({"permission denied", "access denied", "libusb_error_access"}))
+    return PortOpener::Result::PermissionDenied;
+  if (says({"no such file", "no such device", "not found", "libusb_error_no_device",
+            "libusb_error_not_found"}))
+    return PortOpener::Result::NotFound;
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return PortOpener::Result::PermissionDenied;
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+      return PortOpener::Result::NotFound;
+    default:
+      return PortOpener::Result::Failed;
+  }
+}
+
 namespace {
 
 class HidapiPort : public HidPort {
@@ -147,16 +179,14 @@ class HidapiOpener : public PortOpener {
       hid_free_enumeration(found);
     }
     detail = path;
-    if (access(path.c_str(), F_OK) != 0) return Result::NotFound;
-    if (access(path.c_str(), R_OK | W_OK) != 0 && errno == EACCES) {
-      return Result::PermissionDenied;
-    }
+    errno = 0;
     hid_device *device = hid_open_path(path.c_str());
     if (device == nullptr) {
-      if (errno == EACCES) return Result::PermissionDenied;
+      const int error = errno;
       const std::string reason = narrow(hid_error(nullptr));
-      detail = path + (reason.empty() ? std::string() : ": " + reason);
-      return Result::Failed;
+      const Result result = classifyOpenFailure(error, reason);
+      if (result == Result::Failed && !reason.empty()) detail = path + ": " + reason;
+      return result;
     }
     port = std::make_unique<HidapiPort>(device);
     return Result::Opened;
@@ -203,7 +233,7 @@ bool HidBackend::ensureOpen() {
       break;
     case PortOpener::Result::PermissionDenied:
       tell("permission denied opening " + detail + " (RFID_HID_DEVICE=" + name_.text +
-           "): install drivers/usb/99-rfid-reader.rules with the reader's VID/PID into "
+           "): install drivers/usb/70-rfid-reader.rules with the reader's VID/PID into "
            "/etc/udev/rules.d/, run 'udevadm control --reload-rules && udevadm trigger' and "
            "replug the reader");
       break;
@@ -229,7 +259,12 @@ int32_t HidBackend::write(int32_t length, const uint8_t *bytes) {
 
 int32_t HidBackend::read(int32_t length, uint8_t *buffer) {
   if (!port_) return 0;
-  return readFrame(*port_, buffer, length);
+  bool failed = false;
+  const int32_t stored = readFrame(*port_, buffer, length, kReplyTimeoutMs, &failed);
+  // A device that failed to read (unplugged, for one) is opened anew for the next frame, as
+  // after a failed write.
+  if (failed) port_.reset();
+  return stored;
 }
 
 }  // namespace rfidhid

@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace rfidhid {
 
@@ -32,7 +33,10 @@ int32_t writeFrame(HidPort &port, const uint8_t *bytes, int32_t length);
 // Assembles a reply frame from input reports into buffer (room: length bytes) until the
 // frame's length (its LL byte + 5) has arrived or timeoutMs has passed in all; bytes of the
 // last report beyond the frame are dropped. Returns the frame bytes stored (0: nothing came).
-int32_t readFrame(HidPort &port, uint8_t *buffer, int32_t length, int timeoutMs = kReplyTimeoutMs);
+// deviceFailed, when given, tells whether the reading ended on an error of the device rather
+// than on time.
+int32_t readFrame(HidPort &port, uint8_t *buffer, int32_t length, int timeoutMs = kReplyTimeoutMs,
+                  bool *deviceFailed = nullptr);
 
 // Discards input reports already waiting (a late reply to an earlier frame), so that the next
 // reply read belongs to the next frame. Reads at most maxReports.
@@ -60,8 +64,13 @@ class PortOpener {
 };
 std::unique_ptr<PortOpener> hidapiOpener();
 
+// Why an open failed, from what hidapi reported: the error text it gives (the system's text
+// under hidraw, the libusb error name under libusb) and else the error number the call left.
+// Whatever it does not tell apart is Failed.
+PortOpener::Result classifyOpenFailure(int error, std::string_view reason);
+
 // The hid backend: opens the configured device when a frame is to go out (again after a
-// failed transfer, so a reader plugged in later is found), and tells on the error stream why
+// failed write or read, so a reader plugged in later is found), and tells on the error stream why
 // it cannot, once for each new reason.
 class HidBackend {
  public:

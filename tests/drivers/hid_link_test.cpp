@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +31,7 @@ class FakePort : public HidPort {
   std::deque<Bytes> input;
   std::vector<int> timeouts;
   std::optional<std::size_t> failAtReport;  // this write returns less than asked
+  bool readsFail = false;                   // every read reports an error, as when unplugged
   int reads = 0;
 
   int write(const uint8_t *data, std::size_t length) override {
@@ -36,6 +42,7 @@ class FakePort : public HidPort {
   int read(uint8_t *data, std::size_t length, int timeoutMs) override {
     ++reads;
     timeouts.push_back(timeoutMs);
+    if (readsFail) return -1;
     if (input.empty()) return 0;
     const Bytes report = input.front();
     input.pop_front();
@@ -230,7 +237,7 @@ TEST(HidBackend, WithoutADeviceEveryWriteFailsAndTheReasonIsToldOnce) {
       {"1234:abcd", PortOpener::Result::NotFound, {"no reader found", "1234:abcd"}},
       {"1234:abcd",
        PortOpener::Result::PermissionDenied,
-       {"permission denied", "/dev/hidraw7", "99-rfid-reader.rules", "udev"}},
+       {"permission denied", "/dev/hidraw7", "70-rfid-reader.rules", "udev"}},
       {"/dev/hidraw7", PortOpener::Result::Failed, {"cannot open", "/dev/hidraw7"}},
   };
   for (const auto &c : cases) {
@@ -280,6 +287,29 @@ TEST(HidBackend, ReaderPluggedInLaterIsFoundAndALostOneIsOpenedAgain) {
   EXPECT_EQ(o.opens, 3);
 }
 
+TEST(HidBackend, AReadThatFailsOpensTheDeviceAgainForTheNextFrame) {
+  auto opener = std::make_unique<FakeOpener>();
+  FakeOpener &o = *opener;
+  o.results = {PortOpener::Result::Opened, PortOpener::Result::Opened};
+  std::ostringstream errors;
+  rfidhid::HidBackend backend(rfidhid::parseDeviceName("1234:abcd"), std::move(opener), errors);
+  const Bytes frame = readerFrame(1);
+  uint8_t buffer[256] = {};
+  EXPECT_EQ(backend.write(6, frame.data()), 6);
+  o.last->readsFail = true;  // unplugged after the write
+  EXPECT_EQ(backend.read(245, buffer), 0);
+  EXPECT_EQ(backend.read(245, buffer), 0);  // no device until the next frame
+  EXPECT_EQ(backend.write(6, frame.data()), 6);
+  EXPECT_EQ(o.opens, 2);
+  o.last->input = asReports(readerFrame(1));
+  EXPECT_EQ(backend.read(245, buffer), 6);
+
+  // A read that only times out keeps the device.
+  EXPECT_EQ(backend.read(245, buffer), 0);
+  EXPECT_EQ(backend.write(6, frame.data()), 6);
+  EXPECT_EQ(o.opens, 2);
+}
+
 TEST(HidBackend, RealOpenerFindsNoDeviceAtAMissingPath) {
   std::ostringstream errors;
   rfidhid::HidBackend backend(rfidhid::parseDeviceName("/dev/hidraw-none-here"),
@@ -310,8 +340,72 @@ TEST(UsbLibraryHid, WithoutAConfiguredDeviceWritesFailAndItSaysWhyOnce) {
   EXPECT_NE(told.find("RFID_HID_DEVICE"), std::string::npos) << told;
   EXPECT_NE(told.find("RFID_USB=sim"), std::string::npos) << told;
   EXPECT_EQ(told.find("usb: ", 1), std::string::npos) << told;
-  // Only the two transport calls are exported.
-  EXPECT_EQ(dlsym(library, "_ZN7rfidhid10writeFrameERNS_7HidPortEPKhi"), nullptr);
+}
+
+// The defined dynamic symbols of a library, as "type name" lines.
+std::vector<std::pair<std::string, std::string>> exportedSymbols(const std::string &path) {
+  std::vector<std::pair<std::string, std::string>> out;
+  FILE *nm = popen(("nm -D --defined-only " + path).c_str(), "r");
+  if (nm == nullptr) return out;
+  char line[1024];
+  while (fgets(line, sizeof line, nm) != nullptr) {
+    std::istringstream fields(line);
+    std::string address, type, name;
+    if (fields >> address >> type >> name) out.emplace_back(type, name);
+  }
+  pclose(nm);
+  return out;
+}
+
+TEST(UsbLibraryHid, ExportsOnlyTheTwoTransportCalls) {
+  const auto symbols = exportedSymbols(RFID_BIN_DIR "/usb.so");
+  std::set<std::string> functions;
+  for (const auto &[type, name] : symbols) {
+    if (type == "T") functions.insert(name);
+    // Nothing of our own but the two calls: no backend, link or simulated-reader symbol.
+    EXPECT_EQ(name.find("rfid"), std::string::npos) << type << " " << name;
+  }
+  EXPECT_EQ(functions, (std::set<std::string>{"hidReadData", "hidWriteData"}));
+}
+
+TEST(HidOpen, FailureIsClassifiedFromWhatHidapiReports) {
+  using R = PortOpener::Result;
+  const struct Case {
+    int error;
+    const char *reason;
+    R result;
+  } cases[] = {
+      // hidraw: the system's text, whatever errno was left.
+      {0, "Failed to open a device with path '/dev/hidraw3': Permission denied",
+       R::PermissionDenied},
+      {0, "Failed to open a device with path '/dev/hidraw3': No such file or directory",
+       R::NotFound},
+      {0, "Failed to open a device with path '/dev/hidraw3': No such device", R::NotFound},
+      // libusb: its error names.
+      {0, "libusb_open failed: LIBUSB_ERROR_ACCESS", R::PermissionDenied},
+      {0, "LIBUSB_ERROR_NO_DEVICE", R::NotFound},
+      {0, "LIBUSB_ERROR_NOT_FOUND", R::NotFound},
+      // No telling text: the error number.
+      {EACCES, "", R::PermissionDenied},
+      {EPERM, "", R::PermissionDenied},
+      {ENOENT, "", R::NotFound},
+      {ENODEV, "", R::NotFound},
+      {EIO, "", R::Failed},
+      {0, "", R::Failed},
+      {0, "LIBUSB_ERROR_BUSY", R::Failed},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(rfidhid::classifyOpenFailure(c.error, c.reason), c.result) << c.reason << c.error;
+}
+
+TEST(UdevRule, IsReadBeforeTheSeatRulesSoThatUaccessTakesEffect) {
+  const std::string name = "70-rfid-reader.rules";
+  EXPECT_LT(name, "73-seat-late.rules");
+  std::ifstream rule(RFID_SOURCE_DIR "/drivers/usb/" + name);
+  ASSERT_TRUE(rule.good()) << name;
+  const std::string text((std::istreambuf_iterator<char>(rule)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("TAG+=\"uaccess\""), std::string::npos);
+  EXPECT_NE(text.find("sudo cp " + name), std::string::npos);
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include <QImage>
 #include <QMenuBar>
 #include <QPixmap>
-#include <QSet>
 #include <QTest>
 
+#include "ui/log_pane.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -26,13 +26,19 @@ TEST(WindowPicture, GrabbedWindowIsSavedAsANonEmptyPicture) {
   ASSERT_TRUE(picture.save(path, "PNG"));
   EXPECT_GT(QFileInfo(path).size(), 0);
 
-  // Something is drawn: the picture is far from a single colour.
+  // The picture shows the window as laid out: the log pane, drawn on its own, is found in it
+  // where the pane lies, and the empty pane's inside has the pane's base colour.
   const QImage image = QImage(path).convertToFormat(QImage::Format_RGB32);
   ASSERT_FALSE(image.isNull());
-  QSet<QRgb> colours;
-  for (int y = 0; y < image.height(); y += 3)
-    for (int x = 0; x < image.width(); x += 3) colours.insert(image.pixel(x, y));
-  EXPECT_GT(colours.size(), 8);
+  LogPaneWidget *pane = window.showm;
+  const QImage alone = pane->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRect where(pane->mapTo(&window, QPoint(0, 0)), pane->size());
+  ASSERT_TRUE(image.rect().contains(where));
+  EXPECT_EQ(image.copy(where), alone);
+  const QPoint inside = pane->viewport()->mapTo(&window, pane->viewport()->rect().center());
+  EXPECT_EQ(QColor(image.pixel(inside)), pane->viewport()->palette().color(QPalette::Base));
+  EXPECT_NE(QColor(image.pixel(inside)), QColor(image.pixel(0, image.height() - 1)))
+      << "the pane stands out from the status bar";
 }
 
 }  // namespace
