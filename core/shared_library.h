@@ -1,5 +1,6 @@
 // Loading one of the reader's libraries beside the executable: the one place that knows how a
-// library is found, opened and searched. A Windows build changes only this (and its .cpp).
+// library is found, opened and searched. A Windows build changes this (LoadLibrary and
+// GetProcAddress in its .cpp) and core/paths.cpp (the executable's directory), nothing else.
 #pragma once
 
 #include <string>
@@ -12,7 +13,7 @@ namespace rfid {
 // current directory or on a search path.
 std::string libraryPath(const std::string &directory, const std::string &name);
 
-// An opened library. It is never closed once procedures are taken from it: they are called
+// An opened library. Going out of scope does not close it: procedures taken from it are called
 // for the rest of the run.
 class SharedLibrary {
  public:

@@ -9,9 +9,12 @@ namespace rfid {
 
 namespace {
 
-constexpr std::size_t kBufferSize = 256;                 // write and reply buffers
-constexpr int32_t kReadCount = 245;                      // bytes asked of the transport's read
-constexpr std::size_t kMaxFrameBytes = kBufferSize - 1;  // the write buffer's byte 0 stays 0
+// The write and reply buffers, the bytes asked of the transport's read, the longest frame (the
+// write buffer's byte 0 stays 0): the transport library's contract.
+constexpr std::size_t kBufferSize = RFID_USB_REPLY_BUFFER_SIZE;
+constexpr int32_t kReadCount = RFID_USB_READ_COUNT;
+constexpr std::size_t kMaxFrameBytes = RFID_USB_FRAME_MAX;
+static_assert(kMaxFrameBytes == kBufferSize - 1);
 
 constexpr std::string_view kNoValidData = "无有效数据，请检查设备是否联接....";
 constexpr std::string_view kFrameTooLong = "数据帧超过255字节，未发送....";

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "abi/usb_abi.h"
 #include "core/host.h"
 #include "link/reader_link.h"
 
@@ -50,8 +51,8 @@ class UsbLibrary : public Transport {
   bool bind();
   std::string path_;
   // Both procedures once found; the library is never released, so they stay valid.
-  int32_t (*write_)(int32_t, int32_t, const uint8_t *) = nullptr;
-  int32_t (*read_)(int32_t, int32_t, uint8_t *) = nullptr;
+  decltype(&::hidWriteData) write_ = nullptr;
+  decltype(&::hidReadData) read_ = nullptr;
 };
 
 // Send and SendHex, with the reply text they leave (ReaderLink::replyText).

@@ -1,4 +1,3 @@
-#include "abi/usb_abi.h"
 #include "core/shared_library.h"
 #include "link/link.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "link/fakes.h"
+#include "link/fake_transport.h"
 #include "link/link.h"
 #include "link/reader_link.h"
 #include "support/frames.h"

@@ -6,7 +6,7 @@
 
 #include "core/paths.h"
 #include "drivers/sim/reader_sim.h"
-#include "link/fakes.h"
+#include "link/fake_transport.h"
 #include "link/link.h"
 #include "support/recording_pane.h"
 

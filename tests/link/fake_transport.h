@@ -1,4 +1,4 @@
-// Recording fakes for the link's tests.
+// A recording transport for the link's tests.
 #pragma once
 
 #include <algorithm>
