@@ -193,6 +193,26 @@ TEST_F(FrameLinkTest, EchoLineOnlyWhenAskedFor) {
   EXPECT_TRUE(log.lines.empty());
 }
 
+// The reply text keeps what came; the status test refuses it unless it is a whole frame.
+TEST_F(FrameLinkTest, ReplyThatIsNoWholeFrameKeepsItsTextAndFailsTheStatusTest) {
+  Bytes pastBuffer(245, 0x00);  // LL 0xFF: the frame would end beyond the reply buffer
+  pastBuffer[0] = 0xAA;
+  pastBuffer[2] = 0xFF;
+  const std::vector<std::pair<Bytes, std::string>> cases = {
+      {{0xAB, 0x00, 0x01, 0x00, 0x01, 0xBB}, "AB00010001BB"},
+      {{0xAA, 0x00, 0x01, 0x00, 0x02, 0xBB}, "AA00010002BB"},
+      {{0xAA, 0x00, 0x01, 0x00, 0x01, 0xBA}, "AA00010001BA"},
+      {pastBuffer, "AA00FF00" + std::string(2 * 252, '0')},
+  };
+  for (const auto &[reply, text] : cases) {
+    transport.reply = reply;
+    link.sendHex("AA 00 01 A1 A0 BB");
+    EXPECT_EQ(link.replyText, text);
+    EXPECT_EQ(link.status(), "00");
+    EXPECT_FALSE(rfid::replyStatusOk(link.replyText)) << text;
+  }
+}
+
 TEST_F(FrameLinkTest, NoReplyGivesAnEmptyReplyTextNotASuccess) {
   link.replyText = "AA00010001BB";
   transport.reply.reset();  // the reader never answers: the buffer stays zero-filled
