@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFont>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -185,4 +186,18 @@ void LogPaneWidget::saveWithDialog(QFileDialog &dialog) {
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty() || files.first().isEmpty()) return;
   saveRtf(files.first());
+}
+
+namespace {
+bool offersData(const QMimeData *source) {
+  return source != nullptr && !source->formats().isEmpty();
+}
+}  // namespace
+
+bool LogPaneWidget::canInsertFromMimeData(const QMimeData *source) const {
+  return offersData(source) && QTextEdit::canInsertFromMimeData(source);
+}
+
+void LogPaneWidget::insertFromMimeData(const QMimeData *source) {
+  if (offersData(source)) QTextEdit::insertFromMimeData(source);
 }

@@ -13,6 +13,7 @@
 #include "core/host.h"
 
 class QFileDialog;
+class QMimeData;
 
 class LogPaneWidget : public QTextEdit, public rfid::LogPane {
   Q_OBJECT
@@ -55,6 +56,12 @@ class LogPaneWidget : public QTextEdit, public rfid::LogPane {
 
   // The colour the system shows menu highlights in, as the application's palette has it now.
   static QColor menuHighlightColour();
+
+ protected:
+  // Pasting or dropping nothing inserts nothing: data that is missing or offers no format at
+  // all (what an X11 clipboard with no owner gives) is refused before the text control reads it.
+  bool canInsertFromMimeData(const QMimeData *source) const override;
+  void insertFromMimeData(const QMimeData *source) override;
 
  private:
   // Moves the end of the pane, where the operator types next and the next line is written, to

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
@@ -182,6 +183,50 @@ TEST(QtMessageBoxes, PlainBoxCaptionedWithTheTitleAndOneOkButton) {
   });
   boxes.showMessage("文件尚未载入！");
   EXPECT_TRUE(driver.acted());
+}
+
+// Every way of pasting into the log pane. On X11 an empty clipboard still hands out data, with
+// no format at all.
+struct PasteWay {
+  const char *name;
+  std::function<void(TForm1 &)> paste;
+  bool needsSelection;  // pastes the X11 selection, where the platform has one
+};
+
+const PasteWay kPasteWays[] = {
+    {"popup Paste", [](TForm1 &w) { w.Paste1->trigger(); }, false},
+    {"Ctrl+V", [](TForm1 &w) { QTest::keyClick(w.showm, Qt::Key_V, Qt::ControlModifier); }, false},
+    {"Shift+Insert", [](TForm1 &w) { QTest::keyClick(w.showm, Qt::Key_Insert, Qt::ShiftModifier); },
+     false},
+    {"middle click",
+     [](TForm1 &w) {
+       QTest::mouseClick(w.showm->viewport(), Qt::MiddleButton, {}, {20, 20});
+     },
+     true},
+};
+
+TEST_F(HandlersTest, PastingAnEmptyClipboardInsertsNothing) {
+  QClipboard *clipboard = QGuiApplication::clipboard();
+  window.showm->add("line");
+  const QString before = window.showm->toPlainText();
+  for (const PasteWay &way : kPasteWays) {
+    SCOPED_TRACE(way.name);
+    clipboard->clear(QClipboard::Clipboard);
+    if (clipboard->supportsSelection()) clipboard->clear(QClipboard::Selection);
+    QApplication::processEvents();
+    way.paste(window);
+    EXPECT_EQ(window.showm->toPlainText(), before);
+  }
+  // The same ways paste what there is.
+  for (const PasteWay &way : kPasteWays) {
+    SCOPED_TRACE(way.name);
+    if (way.needsSelection && !clipboard->supportsSelection()) continue;
+    window.showm->clear();
+    clipboard->setText("pasted",
+                       way.needsSelection ? QClipboard::Selection : QClipboard::Clipboard);
+    way.paste(window);
+    EXPECT_EQ(window.showm->toPlainText(), "pasted");
+  }
 }
 
 // A handler that pumps messages for a while, the way the upgrade's waits do.
