@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <string>
 
 #include "core/convert.h"
 #include "support/modal_driver.h"
@@ -244,38 +245,48 @@ struct EndCase {
   std::function<void(TForm1 &)> end;
 };
 
-TEST(EndingTheProgram, TakesEffectOnlyWhenThePumpingHandlerHasReturned) {
+TEST(EndingTheProgram, TakesEffectOnceNoHandlerRunsAndTheWindowStaysShownTillThen) {
   const EndCase cases[] = {
       {"Exit", [](TForm1 &w) { w.N4->trigger(); }},
       {"closing the window", [](TForm1 &w) { w.close(); }},
   };
   for (const EndCase &c : cases) {
-    SCOPED_TRACE(c.name);
-    TForm1 window;
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    bool endChosen = false;
-    bool handlerFinished = false;
-    bool loopEndedInsideHandler = false;
-    QTimer::singleShot(0, [&] {
-      QTimer::singleShot(50, [&] {
+    for (const bool handlerRuns : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (handlerRuns ? " while a handler pumps" : " at rest"));
+      TForm1 window;
+      window.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+      bool endChosen = false;
+      bool handlerFinished = !handlerRuns;
+      bool loopEndedInsideHandler = false;
+      bool shownToTheEnd = !handlerRuns;
+      const auto end = [&] {
         c.end(window);
         endChosen = true;
-      });
-      pumpFor(400);
-      loopEndedInsideHandler = !endChosen;
-      handlerFinished = true;
-    });
-    // Should the program never end, end the loop with a code the test rejects.
-    QTimer safety;
-    safety.setSingleShot(true);
-    QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(7); });
-    safety.start(20000);
-    const int code = QApplication::exec();
-    EXPECT_EQ(code, 0);
-    EXPECT_TRUE(endChosen);
-    EXPECT_FALSE(loopEndedInsideHandler);
-    EXPECT_TRUE(handlerFinished) << "the loop ended before the running handler returned";
+      };
+      if (handlerRuns) {
+        QTimer::singleShot(0, [&] {
+          QTimer::singleShot(50, end);
+          pumpFor(400);
+          loopEndedInsideHandler = !endChosen;
+          shownToTheEnd = window.isVisible();
+          handlerFinished = true;
+        });
+      } else {
+        QTimer::singleShot(0, end);
+      }
+      // Should the program never end, end the loop with a code the test rejects.
+      QTimer safety;
+      safety.setSingleShot(true);
+      QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+      safety.start(20000);
+      const int code = QApplication::exec();
+      EXPECT_EQ(code, 0);
+      EXPECT_TRUE(endChosen);
+      EXPECT_FALSE(loopEndedInsideHandler);
+      EXPECT_TRUE(handlerFinished) << "the loop ended before the running handler returned";
+      EXPECT_TRUE(shownToTheEnd) << "the window was hidden while the handler ran";
+    }
   }
 }
 
