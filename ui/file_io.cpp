@@ -27,10 +27,10 @@ QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(er
 std::optional<QString> notRegularReason(mode_t mode) {
   if (S_ISREG(mode)) return std::nullopt;
   if (S_ISDIR(mode)) return systemReason(EISDIR);
-  if (S_ISFIFO(mode)) return QStringLiteral("It is a named pipe (FIFO), not a regular file.");
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("It is a device, not a regular file.");
-  if (S_ISSOCK(mode)) return QStringLiteral("It is a socket, not a regular file.");
-  return QStringLiteral("It is not a regular file.");
+  if (S_ISFIFO(mode)) return QStringLiteral("Is a named pipe (FIFO), not a regular file");
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("Is a device, not a regular file");
+  if (S_ISSOCK(mode)) return QStringLiteral("Is a socket, not a regular file");
+  return QStringLiteral("Not a regular file");
 }
 
 // A reason Qt gives for a failed file operation, or the system's where Qt has none of its own.

@@ -48,8 +48,9 @@ class LogPaneWidget : public QTextEdit, public rfid::LogPane {
   // content as rich text to the chosen file as it was named. Throws std::runtime_error naming
   // the file and the reason when it cannot be written.
   void saveWithDialog(QFileDialog &dialog);
-  // Writes the pane's content as rich text to the file, replacing it. Throws std::runtime_error
-  // naming the file and the reason when it cannot be created or written.
+  // Writes the pane's content as rich text to the file: a new name, or a regular file that is
+  // replaced once everything was written. Throws std::runtime_error naming the file and the
+  // reason when it cannot be created or written, leaving any old file as it was.
   void saveRtf(const QString &path) const;
   // The pane's content as a Rich Text Format document: text, fonts and text colours.
   QByteArray toRtf() const;
