@@ -1,5 +1,5 @@
 // The window's own handlers: "About QIRVO", the menu items that do nothing, the error box of
-// the handler guard, and "Exit" / closing the window while a handler pumps messages.
+// the handler guard, pasting into the log pane, and "Exit" / closing the window.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
