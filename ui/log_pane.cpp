@@ -1,17 +1,16 @@
 #include "ui/log_pane.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFont>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <cmath>
-#include <stdexcept>
 
+#include "ui/file_io.h"
 #include "ui/rtf_writer.h"
 
 namespace {
@@ -52,12 +51,6 @@ rfid::rtf::Font rtfFont(const QFont &font) {
   for (QChar c : family) ascii = ascii && c.unicode() < 0x80;
   // A Chinese family name is declared with the GB2312 character set, as the pane's font is.
   return {toU16(family), ascii ? rfid::rtf::Charset::Default : rfid::rtf::Charset::Gb2312};
-}
-
-[[noreturn]] void throwFileError(const char *what, const QString &path, const QString &reason) {
-  throw std::runtime_error(QStringLiteral("%1 \"%2\". %3")
-                               .arg(QLatin1String(what), QDir::toNativeSeparators(path), reason)
-                               .toStdString());
 }
 
 }  // namespace
@@ -178,20 +171,7 @@ QByteArray LogPaneWidget::toRtf() const {
   return QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size()));
 }
 
-void LogPaneWidget::saveRtf(const QString &path) const {
-  const QByteArray rtf = toRtf();
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    throwFileError("Cannot create file", path, file.errorString());
-  }
-  if (file.write(rtf) != rtf.size() || !file.flush()) {
-    throwFileError("Cannot write file", path, file.errorString());
-  }
-  file.close();
-  if (file.error() != QFileDevice::NoError) {
-    throwFileError("Cannot write file", path, file.errorString());
-  }
-}
+void LogPaneWidget::saveRtf(const QString &path) const { rfid::writeWholeFile(path, toRtf()); }
 
 void LogPaneWidget::saveWithDialog(QFileDialog &dialog) {
   dialog.setWindowTitle(QStringLiteral("Save as！"));
@@ -206,4 +186,18 @@ void LogPaneWidget::saveWithDialog(QFileDialog &dialog) {
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty() || files.first().isEmpty()) return;
   saveRtf(files.first());
+}
+
+namespace {
+bool offersData(const QMimeData *source) {
+  return source != nullptr && !source->formats().isEmpty();
+}
+}  // namespace
+
+bool LogPaneWidget::canInsertFromMimeData(const QMimeData *source) const {
+  return offersData(source) && QTextEdit::canInsertFromMimeData(source);
+}
+
+void LogPaneWidget::insertFromMimeData(const QMimeData *source) {
+  if (offersData(source)) QTextEdit::insertFromMimeData(source);
 }

@@ -13,6 +13,7 @@
 #include "core/host.h"
 
 class QFileDialog;
+class QMimeData;
 
 class LogPaneWidget : public QTextEdit, public rfid::LogPane {
   Q_OBJECT
@@ -47,14 +48,21 @@ class LogPaneWidget : public QTextEdit, public rfid::LogPane {
   // content as rich text to the chosen file as it was named. Throws std::runtime_error naming
   // the file and the reason when it cannot be written.
   void saveWithDialog(QFileDialog &dialog);
-  // Writes the pane's content as rich text to the file, replacing it. Throws std::runtime_error
-  // naming the file and the reason when it cannot be created or written.
+  // Writes the pane's content as rich text to the file: a new name, or a regular file that is
+  // replaced once everything was written. Throws std::runtime_error naming the file and the
+  // reason when it cannot be created or written, leaving any old file as it was.
   void saveRtf(const QString &path) const;
   // The pane's content as a Rich Text Format document: text, fonts and text colours.
   QByteArray toRtf() const;
 
   // The colour the system shows menu highlights in, as the application's palette has it now.
   static QColor menuHighlightColour();
+
+ protected:
+  // Pasting or dropping nothing inserts nothing: data that is missing or offers no format at
+  // all (what an X11 clipboard with no owner gives) is refused before the text control reads it.
+  bool canInsertFromMimeData(const QMimeData *source) const override;
+  void insertFromMimeData(const QMimeData *source) override;
 
  private:
   // Moves the end of the pane, where the operator types next and the next line is written, to

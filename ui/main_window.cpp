@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileDialog>
@@ -459,6 +460,11 @@ void TForm1::placeStatusBar() {
 bool TForm1::eventFilter(QObject *watched, QEvent *event) {
   if (watched == centralWidget() && event->type() == QEvent::Resize) placeStatusBar();
   return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::closeEvent(QCloseEvent *event) {
+  event->ignore();
+  N4Click();
 }
 
 void TForm1::FormCreate() {

@@ -204,6 +204,9 @@ class TForm1 : public QMainWindow {
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
+  // Closing the window by its close button or system menu does what "Exit" does: the window
+  // stays, working, until the running handlers have returned, and then the program ends.
+  void closeEvent(QCloseEvent *event) override;
 
  private:
   struct Core;

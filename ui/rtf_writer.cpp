@@ -46,6 +46,18 @@ void appendText(std::string &out, const std::u16string &text) {
   }
 }
 
+// Appends a font name: as text, with each semicolon, which would end the font's entry in the
+// font table, written as its hexadecimal escape.
+void appendFontName(std::string &out, const std::u16string &name) {
+  std::size_t start = 0;
+  for (std::size_t semicolon; (semicolon = name.find(u';', start)) != std::u16string::npos;
+       start = semicolon + 1) {
+    appendText(out, name.substr(start, semicolon - start));
+    out += "\\'3b";
+  }
+  appendText(out, name.substr(start));
+}
+
 template <typename T>
 int indexOf(std::vector<T> &table, const T &value) {
   auto it = std::find(table.begin(), table.end(), value);
@@ -90,7 +102,7 @@ std::string write(const Document &document) {
     out += "\\fnil\\fcharset";
     out += std::to_string(static_cast<int>(fonts[f].charset));
     out += ' ';
-    appendText(out, fonts[f].family);
+    appendFontName(out, fonts[f].family);
     out += ";}";
   }
   out += "}\r\n{\\colortbl ;";

@@ -56,7 +56,7 @@ struct Document {
 // colour), every run in its own group with \fN, \fsN, \cfN and its styles. Printable ASCII is
 // written as it is with backslashes and braces escaped; every other character as \uN? with N
 // the signed 16-bit value of each UTF-16 code unit (a character beyond the basic plane as its
-// surrogate pair) and "?" for readers without Unicode.
+// surrogate pair) and "?" for readers without Unicode. A ";" in a font name is written as \'3b.
 std::string write(const Document &document);
 
 }  // namespace rfid::rtf

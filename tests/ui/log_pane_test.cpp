@@ -3,6 +3,7 @@
 #include "ui/log_pane.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -386,8 +387,20 @@ TEST_F(LogPaneSaveTest, UncreatableFileThrowsWithItsName) {
 }
 
 TEST_F(LogPaneSaveTest, SaveRtfReportsAFileThatCannotBeCreated) {
-  // A directory in place of the file.
-  EXPECT_THROW(pane_.saveRtf(dir_.path()), std::runtime_error);
+  // A directory or a named pipe in place of the file: refused, the pipe never opened (which
+  // would hold the window until something read it).
+  const QString pipe = dir_.filePath("pipe");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  for (const QString &target : {dir_.path(), pipe}) {
+    try {
+      pane_.saveRtf(target);
+      ADD_FAILURE() << "no error for " << target.toStdString();
+    } catch (const std::runtime_error &error) {
+      EXPECT_EQ(std::string(error.what()).rfind("Cannot create file \"" + target.toStdString(), 0),
+                0u)
+          << error.what();
+    }
+  }
   // A path below a plain file.
   QFile plain(dir_.filePath("plain"));
   ASSERT_TRUE(plain.open(QIODevice::WriteOnly));

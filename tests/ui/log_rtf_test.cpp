@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QUrl>
 #include <map>
 #include <string>
@@ -101,6 +102,27 @@ TEST(RtfWriter, WritesFontAndColourTables) {
             std::string::npos)
       << written;
   EXPECT_EQ(openGroups(written), 0) << written;
+}
+
+TEST(RtfWriter, EscapesFontNames) {
+  const struct {
+    std::u16string family;
+    std::string written;
+  } cases[] = {
+      {u"Semi;Colon Sans", "Semi\\'3bColon Sans;}"},
+      {u";\u9ed1;\u4f53;", "\\'3b\\u-24879?\\'3b\\u20307?\\'3b;}"},
+      {u"A{b}\\", "A\\{b\\}\\\\;}"},
+  };
+  for (const auto &c : cases) {
+    const rtf::Document document{.defaultFont = {c.family, rtf::Charset::Default},
+                                 .defaultHalfPoints = 24,
+                                 .paragraphs = {}};
+    const std::string written = rtf::write(document);
+    EXPECT_NE(written.find("{\\fonttbl{\\f0\\fnil\\fcharset1 " + c.written + "}"),
+              std::string::npos)
+        << c.written << " not in " << written;
+    EXPECT_EQ(openGroups(written), 0) << written;
+  }
 }
 
 TEST(RtfWriter, WritesAnEmptyDocument) {
@@ -255,6 +277,25 @@ TEST_F(LibreOfficeReadBack, ReadsTheFontAndColours) {
   EXPECT_TRUE(document.contains("style:font-name=\"黑体\"")) << document.toStdString();
   EXPECT_TRUE(document.contains("fo:font-weight=\"bold\"")) << document.toStdString();
   EXPECT_TRUE(document.contains("fo:font-size=\"8pt\"")) << document.toStdString();
+}
+
+TEST_F(LibreOfficeReadBack, ReadsAFontNameWithASemicolon) {
+  // Pasted rich text in a font whose name holds ";", then a line in the pane's own font.
+  LogPaneWidget pane;
+  QTextCursor cursor(pane.document());
+  QTextCharFormat pasted;
+  pasted.setFontFamilies({QStringLiteral("Semi;Colon Sans")});
+  cursor.insertText(QStringLiteral("pasted"), pasted);
+  pane.add("own font");
+
+  const QString document = convert({{"pane", &pane}}, "fodt", "fodt").at("pane");
+  // The word processor takes ";" in a font name to separate alternative families: it keeps the
+  // whole name, as its first family and the one after it.
+  EXPECT_TRUE(document.contains("svg:font-family=\"Semi, &apos;Colon Sans&apos;\""))
+      << document.toStdString();
+  EXPECT_TRUE(document.contains("style:font-name=\"黑体\"")) << document.toStdString();
+  EXPECT_TRUE(document.contains(">pasted</text:span>")) << document.toStdString();
+  EXPECT_TRUE(document.contains(">own font</text:span>")) << document.toStdString();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Commands chosen while a USB upgrade runs, end to end: a new program file loaded in the middle
-// of the upload, "Clear" of the log pane's popup, and "Exit".
+// of the upload, "Clear" of the log pane's popup, and "Exit" or closing the window.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -128,52 +128,72 @@ TEST_F(DuringUpgradeE2E, ClearEmptiesThePaneAndTheNextLinesStartAtTheTop) {
   EXPECT_EQ(reader().program(), image);
 }
 
-TEST_F(DuringUpgradeE2E, ExitEndsTheProgramOnlyAfterTheUpgradeHasClosed) {
+TEST_F(DuringUpgradeE2E, ExitOrClosingEndsTheProgramOnlyAfterTheUpgradeHasClosed) {
+  const struct {
+    const char *name;
+    void (*end)(TForm1 &);
+  } ways[] = {
+      {"Exit", [](TForm1 &w) { w.N4->trigger(); }},
+      {"closing the window", [](TForm1 &w) { w.close(); }},
+  };
   const Bytes image = pattern(1000, 4);
-  EXPECT_TRUE(load(window().btn1, writeFile(QStringLiteral("p.bin"), image)).empty());
-  window().Edit11->setText(QStringLiteral("250"));
+  const QString path = writeFile(QStringLiteral("p.bin"), image);
+  for (const auto &way : ways) {
+    SCOPED_TRACE(way.name);
+    reader().reset();
+    newWindow();
+    EXPECT_TRUE(load(window().btn1, path).empty());
+    window().Edit11->setText(QStringLiteral("250"));
 
-  // The operator clicks "USB升级" from the message loop, and chooses "Exit" in the countdown.
-  bool exitChosen = false;
-  bool handlerReturned = false;
-  bool handlerReturnedBeforeExit = false;
-  QTimer::singleShot(0, [&] {
-    BoxCloser closer(window().showm);
-    window().Button1->click();
-    handlerReturned = true;
-    handlerReturnedBeforeExit = !exitChosen;
-    EXPECT_TRUE(closer.boxes().empty());
-  });
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (!exitChosen && !log().isEmpty() && log().last() == QStringLiteral("3....")) {
-      watch.stop();
-      window().N4->trigger();
-      exitChosen = true;
-    }
-  });
-  watch.start(1);
-  // Should the program never end, end the loop with a code the test rejects.
-  QTimer safety;
-  safety.setSingleShot(true);
-  QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(7); });
-  safety.start(60000);
+    // The operator clicks "USB升级" from the message loop, and ends the program in the
+    // countdown. The window stays shown until the upgrade has sent its closing frame.
+    bool endChosen = false;
+    bool handlerReturned = false;
+    bool handlerReturnedBeforeEnd = false;
+    bool hiddenDuringUpgrade = false;
+    bool shownWhenUpgradeEnded = false;
+    QTimer::singleShot(0, [&] {
+      BoxCloser closer(window().showm);
+      window().Button1->click();
+      handlerReturned = true;
+      handlerReturnedBeforeEnd = !endChosen;
+      shownWhenUpgradeEnded = window().isVisible();
+      EXPECT_TRUE(closer.boxes().empty());
+    });
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (handlerReturned) return;
+      hiddenDuringUpgrade = hiddenDuringUpgrade || !window().isVisible();
+      if (!endChosen && !log().isEmpty() && log().last() == QStringLiteral("3....")) {
+        way.end(window());
+        endChosen = true;
+      }
+    });
+    watch.start(1);
+    // Should the program never end, end the loop with a code the test rejects.
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    safety.start(60000);
 
-  const int code = QApplication::exec();
-  safety.stop();
-  watch.stop();
-  EXPECT_EQ(code, 0);
-  ASSERT_TRUE(exitChosen);
-  EXPECT_TRUE(handlerReturned) << "the program ended inside the upgrade";
-  EXPECT_FALSE(handlerReturnedBeforeExit);
+    const int code = QApplication::exec();
+    safety.stop();
+    watch.stop();
+    EXPECT_EQ(code, 0);
+    ASSERT_TRUE(endChosen);
+    EXPECT_TRUE(handlerReturned) << "the program ended inside the upgrade";
+    EXPECT_FALSE(handlerReturnedBeforeEnd);
+    EXPECT_FALSE(hiddenDuringUpgrade);
+    EXPECT_TRUE(shownWhenUpgradeEnded);
 
-  // The upgrade ran to its end: every record and the closing frame went out.
-  const auto frames = reader().frames();
-  EXPECT_EQ(frames, finishedFrames(image)) << describe(frames);
-  EXPECT_EQ(reader().program(), image);
-  EXPECT_FALSE(reader().inUpgrade());
-  EXPECT_EQ(log().last(), kUpgradeDone);
-  EXPECT_TRUE(window().Button1->isEnabled());
+    // The upgrade ran to its end: every record and the closing frame went out.
+    const auto frames = reader().frames();
+    EXPECT_EQ(frames, finishedFrames(image)) << describe(frames);
+    EXPECT_EQ(reader().program(), image);
+    EXPECT_FALSE(reader().inUpgrade());
+    EXPECT_EQ(log().last(), kUpgradeDone);
+    EXPECT_TRUE(window().Button1->isEnabled());
+  }
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The window's own handlers: "About QIRVO", the menu items that do nothing, the error box of
-// the handler guard, and "Exit" / closing the window while a handler pumps messages.
+// the handler guard, pasting into the log pane, and "Exit" / closing the window.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <string>
 
 #include "core/convert.h"
 #include "support/modal_driver.h"
@@ -184,6 +186,50 @@ TEST(QtMessageBoxes, PlainBoxCaptionedWithTheTitleAndOneOkButton) {
   EXPECT_TRUE(driver.acted());
 }
 
+// Every way of pasting into the log pane. On X11 an empty clipboard still hands out data, with
+// no format at all.
+struct PasteWay {
+  const char *name;
+  std::function<void(TForm1 &)> paste;
+  bool needsSelection;  // pastes the X11 selection, where the platform has one
+};
+
+const PasteWay kPasteWays[] = {
+    {"popup Paste", [](TForm1 &w) { w.Paste1->trigger(); }, false},
+    {"Ctrl+V", [](TForm1 &w) { QTest::keyClick(w.showm, Qt::Key_V, Qt::ControlModifier); }, false},
+    {"Shift+Insert", [](TForm1 &w) { QTest::keyClick(w.showm, Qt::Key_Insert, Qt::ShiftModifier); },
+     false},
+    {"middle click",
+     [](TForm1 &w) {
+       QTest::mouseClick(w.showm->viewport(), Qt::MiddleButton, {}, {20, 20});
+     },
+     true},
+};
+
+TEST_F(HandlersTest, PastingAnEmptyClipboardInsertsNothing) {
+  QClipboard *clipboard = QGuiApplication::clipboard();
+  window.showm->add("line");
+  const QString before = window.showm->toPlainText();
+  for (const PasteWay &way : kPasteWays) {
+    SCOPED_TRACE(way.name);
+    clipboard->clear(QClipboard::Clipboard);
+    if (clipboard->supportsSelection()) clipboard->clear(QClipboard::Selection);
+    QApplication::processEvents();
+    way.paste(window);
+    EXPECT_EQ(window.showm->toPlainText(), before);
+  }
+  // The same ways paste what there is.
+  for (const PasteWay &way : kPasteWays) {
+    SCOPED_TRACE(way.name);
+    if (way.needsSelection && !clipboard->supportsSelection()) continue;
+    window.showm->clear();
+    clipboard->setText("pasted",
+                       way.needsSelection ? QClipboard::Selection : QClipboard::Clipboard);
+    way.paste(window);
+    EXPECT_EQ(window.showm->toPlainText(), "pasted");
+  }
+}
+
 // A handler that pumps messages for a while, the way the upgrade's waits do.
 void pumpFor(int ms) {
   QElapsedTimer clock;
@@ -199,38 +245,48 @@ struct EndCase {
   std::function<void(TForm1 &)> end;
 };
 
-TEST(EndingTheProgram, TakesEffectOnlyWhenThePumpingHandlerHasReturned) {
+TEST(EndingTheProgram, TakesEffectOnceNoHandlerRunsAndTheWindowStaysShownTillThen) {
   const EndCase cases[] = {
       {"Exit", [](TForm1 &w) { w.N4->trigger(); }},
       {"closing the window", [](TForm1 &w) { w.close(); }},
   };
   for (const EndCase &c : cases) {
-    SCOPED_TRACE(c.name);
-    TForm1 window;
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    bool endChosen = false;
-    bool handlerFinished = false;
-    bool loopEndedInsideHandler = false;
-    QTimer::singleShot(0, [&] {
-      QTimer::singleShot(50, [&] {
+    for (const bool handlerRuns : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (handlerRuns ? " while a handler pumps" : " at rest"));
+      TForm1 window;
+      window.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+      bool endChosen = false;
+      bool handlerFinished = !handlerRuns;
+      bool loopEndedInsideHandler = false;
+      bool shownToTheEnd = !handlerRuns;
+      const auto end = [&] {
         c.end(window);
         endChosen = true;
-      });
-      pumpFor(400);
-      loopEndedInsideHandler = !endChosen;
-      handlerFinished = true;
-    });
-    // Should the program never end, end the loop with a code the test rejects.
-    QTimer safety;
-    safety.setSingleShot(true);
-    QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(7); });
-    safety.start(20000);
-    const int code = QApplication::exec();
-    EXPECT_EQ(code, 0);
-    EXPECT_TRUE(endChosen);
-    EXPECT_FALSE(loopEndedInsideHandler);
-    EXPECT_TRUE(handlerFinished) << "the loop ended before the running handler returned";
+      };
+      if (handlerRuns) {
+        QTimer::singleShot(0, [&] {
+          QTimer::singleShot(50, end);
+          pumpFor(400);
+          loopEndedInsideHandler = !endChosen;
+          shownToTheEnd = window.isVisible();
+          handlerFinished = true;
+        });
+      } else {
+        QTimer::singleShot(0, end);
+      }
+      // Should the program never end, end the loop with a code the test rejects.
+      QTimer safety;
+      safety.setSingleShot(true);
+      QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+      safety.start(20000);
+      const int code = QApplication::exec();
+      EXPECT_EQ(code, 0);
+      EXPECT_TRUE(endChosen);
+      EXPECT_FALSE(loopEndedInsideHandler);
+      EXPECT_TRUE(handlerFinished) << "the loop ended before the running handler returned";
+      EXPECT_TRUE(shownToTheEnd) << "the window was hidden while the handler ran";
+    }
   }
 }
 

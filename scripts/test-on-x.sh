@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs the window tests once more on a real X server (Xvfb, the xcb platform), where the
+# clipboard, focus and window mapping behave as on a desktop and not as on the offscreen
+# platform of `make test`. Each test runs in its own process, four at a time. Builds nothing.
+#   scripts/test-on-x.sh [build-dir]
+set -euo pipefail
+
+build=${1:-build}
+binaries=(tests_ui tests_app)
+# Left out here: the word processor's read-back of saved logs, which shows no window; and the
+# start-up box's centring, which on a server without a window manager is off by the window
+# frame that Qt then assumes.
+skip='LibreOfficeReadBack.*:StartUp.SecondInstanceShowsOnlyTheMessageAndEnds'
+
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+
+tests=()
+for binary in "${binaries[@]}"; do
+  path=$(realpath "$build/bin/$binary")
+  list=$(QT_QPA_PLATFORM=offscreen "$path" --gtest_list_tests --gtest_filter="-$skip" 2>/dev/null)
+  while read -r name; do tests+=("$path $name"); done < <(
+    awk '/^[^ ]/ { suite = $1 } /^  [^ ]/ { print suite $1 }' <<<"$list")
+done
+[ ${#tests[@]} -gt 0 ] || { echo "no window tests found in $build/bin" >&2; exit 1; }
+
+# One test: its output is shown only when it fails.
+run_one='
+  log=$(mktemp -p "$1") && shift
+  if ! "$1" --gtest_filter="$2" >"$log" 2>&1; then
+    echo "FAILED on xcb: $2"; cat "$log"; exit 1
+  fi'
+printf '%s\n' "${tests[@]}" |
+  xvfb-run -a -s "-screen 0 1280x800x24" env QT_QPA_PLATFORM=xcb \
+    xargs -P 4 -L 1 bash -c "$run_one" run-one "$logs"
+echo "${#tests[@]} window tests passed on xcb"
