@@ -1,6 +1,7 @@
 // A log pane that records what is appended, with the colour each text was written in.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,11 @@ struct PaneLine {
   TextColour colour;
   bool operator==(const PaneLine &) const = default;
 };
+
+inline void PrintTo(const PaneLine &line, std::ostream *os) {
+  *os << '"' << line.text << '"'
+      << (line.colour == TextColour::MenuHighlight ? " (highlight)" : "");
+}
 
 class RecordingPane : public LogPane {
  public:
