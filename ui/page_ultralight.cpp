@@ -56,6 +56,7 @@ void TForm1::buildUltralightPage() {
   Label52 = label(GroupBox20, "Label52", QStringLiteral("number      "), 122, 44);
   Edit56 = edit(GroupBox20, "Edit56", QStringLiteral("11 11 11 11 22 22 22 22 33 33 33 33"),
                 {84, 70, 101, 21});
+  Edit56->setCursorPosition(0);
   GroupBox25 = group(GroupBox20, "GroupBox25", QString(), {84, 100, 97, 61});
   Uliii = radio(GroupBox25, "Uliii", QStringLiteral("Idle"), 12, 10, true);
   Ulaaa = radio(GroupBox25, "Ulaaa", QStringLiteral("All"), 12, 34, false);
