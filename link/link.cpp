@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/hex_text.h"
 #include "core/text.h"
 
 namespace rfid {
@@ -20,39 +21,7 @@ constexpr std::string_view kNoValidData = "无有效数据，请检查设备是�
 constexpr std::string_view kFrameTooLong = "数据帧超过255字节，未发送....";
 constexpr std::string_view kReceived = "接收...";
 
-bool isHexDigit(unsigned char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-uint8_t digitValue(char c) {
-  if (c >= '0' && c <= '9') return static_cast<uint8_t>(c - '0');
-  if (c >= 'a' && c <= 'f') return static_cast<uint8_t>(c - 'a' + 10);
-  return static_cast<uint8_t>(c - 'A' + 10);
-}
-
-// The byte of the two hex digits at text[i], text[i + 1].
-uint8_t pairValue(std::string_view text, std::size_t i) {
-  return static_cast<uint8_t>(digitValue(text[i]) << 4 | digitValue(text[i + 1]));
-}
-
 }  // namespace
-
-std::string hexDigits(std::string_view text) {
-  // Every byte of a multi-byte UTF-8 character is 0x80 or above, so comparing single bytes
-  // against the ASCII digit ranges never takes a part of such a character for a digit.
-  std::string digits;
-  digits.reserve(text.size());
-  for (const char c : text) {
-    if (isHexDigit(static_cast<unsigned char>(c))) digits += c;
-  }
-  return digits;
-}
-
-std::string checkdata(std::string_view text) {
-  std::string digits = hexDigits(text);
-  digits.resize(digits.size() / 2 * 2);
-  return digits;
-}
 
 std::string frameText(std::string_view payloadText) {
   // An unpaired last digit would shift every later pair of the frame by one digit, so it is

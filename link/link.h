@@ -7,17 +7,11 @@
 #include <string_view>
 
 #include "abi/usb_abi.h"
+#include "core/hex_text.h"
 #include "core/host.h"
 #include "link/reader_link.h"
 
 namespace rfid {
-
-// Keeps the hex digits 0-9, a-f, A-F of a UTF-8 text, in order and in their own case. Works on
-// characters: no byte of a multi-byte character is ever taken for a digit.
-std::string hexDigits(std::string_view text);
-
-// The hex digits of a text cut to whole pairs.
-std::string checkdata(std::string_view text);
 
 // The frame text for a payload text: "AA" "00" LL payload-digits BCC "BB", LL and BCC upper case.
 std::string frameText(std::string_view payloadText);

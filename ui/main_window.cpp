@@ -19,15 +19,17 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
-#include <QStringList>
 #include <QTabBar>
 #include <QTimer>
 
+#include "cards/card_commands.h"
+#include "cards/device_library.h"
 #include "cards/reason.h"
 #include "core/host.h"
 #include "link/link.h"
 #include "link/waits.h"
 #include "ui/about_box.h"
+#include "ui/form_parts.h"
 #include "ui/handler_guard.h"
 #include "ui/log_pane.h"
 #include "ui/qt_host.h"
@@ -39,12 +41,13 @@
 TForm1 *Form1 = nullptr;
 
 // What the handlers work with: the reader link over the transport library beside the program,
-// the waits, the program image and the upgrade sequences.
+// the waits, the program image, the upgrade sequences and the card test commands.
 struct TForm1::Core {
   Core(LogPaneWidget &log, QRadioButton &debugState)
       : link(usb, log, [&debugState] { return debugState.isChecked(); }),
         waits(pump, clock),
-        upgrader(link, waits, log, pump, boxes, image) {}
+        upgrader(link, waits, log, pump, boxes, image),
+        cards(rfid::boundDeviceLibrary(), log, boxes) {}
 
   QtMessagePump pump;
   rfid::SteadyClock clock;
@@ -54,6 +57,8 @@ struct TForm1::Core {
   rfid::Waits waits;
   rfid::ProgramImage image;
   rfid::Upgrader upgrader;
+  // The card test commands, on the device library that start-up bound.
+  rfid::CardCommands cards;
 };
 
 namespace {
@@ -89,63 +94,6 @@ class NarrowTabStyle : public QProxyStyle {
   }
 };
 
-template <class Widget>
-Widget *make(QWidget *parent, const char *name) {
-  auto *widget = new Widget(parent);
-  widget->setObjectName(QLatin1String(name));
-  return widget;
-}
-
-QGroupBox *group(QWidget *parent, const char *name, const QString &title, QRect place) {
-  auto *box = make<QGroupBox>(parent, name);
-  box->setTitle(title);
-  box->setGeometry(place);
-  return box;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption, int x, int y,
-                    int width = 75, int height = 25) {
-  auto *b = make<QPushButton>(parent, name);
-  b->setText(caption);
-  b->setAutoDefault(false);
-  b->setGeometry(x, y, width, height);
-  return b;
-}
-
-QLineEdit *edit(QWidget *parent, const char *name, const QString &text, QRect place) {
-  auto *e = make<QLineEdit>(parent, name);
-  e->setText(text);
-  e->setGeometry(place);
-  return e;
-}
-
-// Labels size themselves to their caption.
-QLabel *label(QWidget *parent, const char *name, const QString &caption, int x, int y) {
-  auto *l = make<QLabel>(parent, name);
-  l->setText(caption);
-  l->move(x, y);
-  l->adjustSize();
-  return l;
-}
-
-QPlainTextEdit *memo(QWidget *parent, const char *name, const QString &text, QRect place) {
-  auto *m = make<QPlainTextEdit>(parent, name);
-  m->setPlainText(text);
-  m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  m->setGeometry(place);
-  return m;
-}
-
-QRadioButton *radio(QWidget *parent, const char *name, const QString &caption, int x, int y,
-                    bool checked) {
-  auto *r = make<QRadioButton>(parent, name);
-  r->setText(caption);
-  r->setChecked(checked);
-  r->move(x, y);
-  r->adjustSize();
-  return r;
-}
-
 QAction *action(QMenu *menu, const char *name, const QString &caption) {
   QAction *a = menu->addAction(caption);
   a->setObjectName(QLatin1String(name));
@@ -159,36 +107,14 @@ QMenu *menu(QMenuBar *bar, const char *name, const QString &caption) {
   return m;
 }
 
-// The user-information memo's start text: 160 bytes, each as two hex digits and a blank, in
-// eleven lines.
-QString userInfoStartText() {
-  auto zeros = [](int count) { return QStringLiteral("00 ").repeated(count); };
-  QStringList lines;
-  lines << zeros(16) + QStringLiteral("61 2D 9E B7 05 C3 02 08 21 00 00 ");
-  for (int i = 0; i < 4; ++i) lines << zeros(1) << zeros(27);
-  lines << zeros(1) << zeros(20);
-  return lines.join(QLatin1Char('\n'));
-}
-
-QListWidget *pageList(QWidget *parent, const char *name, QRect place) {
-  auto *list = make<QListWidget>(parent, name);
-  list->setSelectionMode(QAbstractItemView::SingleSelection);
-  for (int page = 0; page < 16; ++page) {
-    auto *item = new QListWidgetItem(QStringLiteral("%1").arg(page, 2, 10, QLatin1Char('0')));
-    item->setSizeHint(QSize(place.width() - 4, 16));
-    list->addItem(item);
-  }
-  QPalette palette = list->palette();
-  palette.setColor(QPalette::Base, QColor(0xA6, 0xCA, 0xF0));
-  palette.setColor(QPalette::Text, palette.color(QPalette::ToolTipText));
-  list->setPalette(palette);
-  list->setFont(rfid::windowFont(13));
-  list->setCursor(Qt::PointingHandCursor);
-  list->setGeometry(place);
-  return list;
-}
-
 }  // namespace
+
+using rfid::form::button;
+using rfid::form::edit;
+using rfid::form::group;
+using rfid::form::label;
+using rfid::form::make;
+using rfid::form::memo;
 
 PageControl::PageControl(QWidget *parent) : QTabWidget(parent) {
   setTabBar(new FixedWidthTabBar(this));
@@ -275,8 +201,9 @@ void TForm1::buildPages() {
   buildSystemSettingPage();
   buildSendBox();
   buildUserInfoGroup();
-  buildUltralightLists();
-  buildReadingStateGroup();
+  buildUltralightPage();
+  buildTypeBPage();
+  buildIso15693Page();
 }
 
 void TForm1::buildSystemSettingPage() {
@@ -316,44 +243,6 @@ void TForm1::buildSendBox() {
     w->setEnabled(false);
   GroupBox15->setVisible(false);
   GroupBox15->setEnabled(false);
-}
-
-void TForm1::buildUserInfoGroup() {
-  GroupBox13 = group(TabSheet1, "GroupBox13", QStringLiteral("480 Byte  UserInfo :    "),
-                     {4, 338, 493, 169});
-  Label4 = label(GroupBox13, "Label4", QStringLiteral("ReadUserInfo:          "), 8, 18);
-  Edit1 = edit(GroupBox13, "Edit1", QStringLiteral("00"), {109, 14, 37, 21});
-  Label47 = label(GroupBox13, "Label47", QStringLiteral("Address  "), 152, 17);
-  Edit6 = edit(GroupBox13, "Edit6", QStringLiteral("A0"), {212, 13, 37, 21});
-  Label49 = label(GroupBox13, "Label49", QStringLiteral("Length  (16HEX ) "), 256, 17);
-  Button9 = button(GroupBox13, "Button9", QStringLiteral("Read"), 408, 10);
-  Label5 = label(GroupBox13, "Label5", QStringLiteral("WriteUserInfo:          "), 8, 42);
-  Edit7 = edit(GroupBox13, "Edit7", QStringLiteral("00"), {109, 38, 37, 21});
-  Label50 = label(GroupBox13, "Label50", QStringLiteral("Address  "), 152, 41);
-  Edit8 = edit(GroupBox13, "Edit8", QStringLiteral("A0"), {212, 37, 37, 21});
-  Label51 = label(GroupBox13, "Label51", QStringLiteral("Length  (16HEX )   "), 256, 41);
-  Button10 = button(GroupBox13, "Button10", QStringLiteral("Write"), 407, 40);
-  Memo1 = memo(GroupBox13, "Memo1", userInfoStartText(), {8, 66, 473, 90});
-  Button9->setEnabled(false);
-  Button10->setEnabled(false);
-  GroupBox13->setVisible(false);
-  GroupBox13->setEnabled(false);
-}
-
-void TForm1::buildUltralightLists() {
-  // The read box's list on the left of the read and write group, the write box's on its right.
-  ListBox1 = pageList(TabSheet5, "ListBox1", {32, 190, 57, 258});
-  ListBox2 = pageList(TabSheet5, "ListBox2", {264, 190, 57, 258});
-}
-
-void TForm1::buildReadingStateGroup() {
-  GroupBox12 = group(TabSheet3, "GroupBox12", QStringLiteral("读卡状态切换"), {8, 452, 441, 57});
-  RadioButton3 = radio(GroupBox12, "RadioButton3", QStringLiteral("读写状态"), 16, 21, true);
-  RadioButton4 =
-      radio(GroupBox12, "RadioButton4",
-            QStringLiteral("USB数据调试状态状态") + QString(12, QLatin1Char(' ')), 132, 21, false);
-  RadioButton19 =
-      radio(GroupBox12, "RadioButton19", QStringLiteral("自动检测卡状态"), 312, 21, false);
 }
 
 void TForm1::buildLogGroup() {
@@ -446,9 +335,6 @@ void TForm1::connectHandlers() {
   connectHandler(Button13, &QPushButton::clicked, this, &TForm1::Button13Click);
   connectHandler(Button12, &QPushButton::clicked, this, &TForm1::Button12Click);
   connectHandler(CheckBox4, &QCheckBox::clicked, this, &TForm1::CheckBox3Click);
-
-  connectHandler(Button9, &QPushButton::clicked, this, &TForm1::Button9Click);
-  connectHandler(Button10, &QPushButton::clicked, this, &TForm1::Button10Click);
 }
 
 void TForm1::placeStatusBar() {
@@ -506,6 +392,7 @@ void TForm1::falsereason(const QString &code) { rfid::falsereason(code.toStdStri
 
 rfid::FrameLink &TForm1::link() { return core_->link; }
 rfid::ProgramImage &TForm1::programImage() { return core_->image; }
+rfid::CardCommands &TForm1::cardCommands() { return core_->cards; }
 
 void TForm1::Button1Click() {
   core_->upgrader.usbUpgrade([this] { return Edit11->text().toStdString(); },
@@ -545,22 +432,7 @@ void TForm1::Button11Click() {}
 void TForm1::Button13Click() {}
 void TForm1::Button12Click() {}
 
-void TForm1::Button9Click() {}
-void TForm1::Button10Click() {}
-
 void TForm1::Button28Click() {}
 void TForm1::CheckBox1Click() {}
 void TForm1::CheckBox2Click() {}
 void TForm1::CheckBox3Click() {}
-
-void TForm1::Button55Click() {}
-void TForm1::Button17Click() {}
-void TForm1::Button18Click() {}
-void TForm1::Button54Click() {}
-
-void TForm1::Button31Click() {}
-void TForm1::Button7Click() {}
-
-void TForm1::Button6Click() {}
-void TForm1::Button38Click() {}
-void TForm1::Button39Click() {}

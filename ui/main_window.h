@@ -9,6 +9,7 @@
 #include <memory>
 
 namespace rfid {
+class CardCommands;
 class FrameLink;
 class ProgramImage;
 }  // namespace rfid
@@ -16,6 +17,7 @@ class ProgramImage;
 class LogPaneWidget;
 class QAction;
 class QCheckBox;
+class QFrame;
 class QFileDialog;
 class QGroupBox;
 class QLabel;
@@ -96,11 +98,83 @@ class TForm1 : public QMainWindow {
   QPushButton *Button10;
   QPlainTextEdit *Memo1;
 
-  // Page lists of the "Ultralight" page.
+  // "Ultralight" page: the request and halt rows.
+  QGroupBox *GroupBox9;
+  QLabel *Label105;
+  QGroupBox *GroupBox23;
+  QRadioButton *Uli;
+  QRadioButton *Ula;
+  QPushButton *Button55;
+  QFrame *Panel16;
+  QLabel *Label34;
+  QPushButton *Button17;
+  QFrame *Panel9;
+  // Its read and write group: the read box, then the write box.
+  QGroupBox *GroupBox18;
+  QGroupBox *GroupBox19;
+  QLabel *Label106;
   QListWidget *ListBox1;
+  QGroupBox *GroupBox24;
+  QRadioButton *Ulii;
+  QRadioButton *Ulaa;
+  QPushButton *Button18;
+  QGroupBox *GroupBox20;
+  QLabel *Label104;
   QListWidget *ListBox2;
+  QLineEdit *Edit9;
+  QLabel *Label52;
+  QLineEdit *Edit56;
+  QGroupBox *GroupBox25;
+  QRadioButton *Uliii;
+  QRadioButton *Ulaaa;
+  QPushButton *Button54;
 
-  // Reading-state group of the "15693" page.
+  // "14443 B" page.
+  QGroupBox *GroupBox11;
+  QLabel *Label28;
+  QPushButton *Button31;
+  QFrame *Panel10;
+  QLineEdit *Edit78;
+  QLabel *Label88;
+  QLineEdit *Edit77;
+  QLabel *Label87;
+  QPushButton *Button36;
+  QGroupBox *GroupBox1;
+  QPushButton *Button7;
+
+  // "15693" page: its command rows, top to bottom.
+  QGroupBox *GroupBox10;
+  QLabel *Label23;
+  QPushButton *Button6;
+  QFrame *Panel6;
+  QLabel *Label26;
+  QLineEdit *flagr;
+  QLabel *Label24;
+  QLineEdit *startr;
+  QLabel *Label25;
+  QLineEdit *numberr;
+  QLabel *Label29;
+  QPushButton *Button38;
+  QFrame *Panel7;
+  QLabel *Label32;
+  QLineEdit *flagw;
+  QLabel *Label35;
+  QLineEdit *startw;
+  QLabel *Label48;
+  QLineEdit *numberw;
+  QLabel *Label72;
+  QPushButton *Button39;
+  QLineEdit *dataw;
+  QLabel *Label27;
+  QFrame *Panel8;
+  QLabel *Label44;
+  QPushButton *Button5;
+  QLineEdit *Edit4;
+  QLabel *Label45;
+  QLineEdit *Edit5;
+  QLabel *Label46;
+  QFrame *Panel11;
+  // Its reading-state group.
   QGroupBox *GroupBox12;
   QRadioButton *RadioButton3;
   QRadioButton *RadioButton4;
@@ -197,10 +271,14 @@ class TForm1 : public QMainWindow {
   void Delay(int ms);
   void Delayy(int ms);
   void falsereason(const QString &code);
+  // The pairs of a UID's hex text, last pair first, each followed by a blank.
+  QString cdate(const QString &text);
 
   // The reader link and the program image the handlers work on.
   rfid::FrameLink &link();
   rfid::ProgramImage &programImage();
+  // The card test commands the card pages' handlers call.
+  rfid::CardCommands &cardCommands();
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -215,9 +293,10 @@ class TForm1 : public QMainWindow {
   void buildPages();
   void buildSystemSettingPage();
   void buildSendBox();
-  void buildUserInfoGroup();
-  void buildUltralightLists();
-  void buildReadingStateGroup();
+  void buildUserInfoGroup();   // ui/user_info_group.cpp
+  void buildUltralightPage();  // ui/page_ultralight.cpp
+  void buildTypeBPage();       // ui/page_typeb.cpp
+  void buildIso15693Page();    // ui/page_iso15693.cpp
   void buildLogGroup();
   void buildMenus();
   void buildDialogs();

@@ -180,15 +180,17 @@ int32_t CardSide::inventory(uint8_t *count, uint8_t *records) {
   std::lock_guard lock(mutex_);
   record(Procedure::ISO15693_Inventory, {});
   if (const auto r = faulted(Procedure::ISO15693_Inventory, count)) return *r;
-  // An inventory that finds no tag has found nothing: success with the count 0.
-  const std::size_t n = fieldEmpty_ ? 0 : std::min(tags_.size(), kMaxRecords);
+  // An inventory that finds no tag has found nothing: success with the count 0. The count is
+  // every tag that answered (at most 255); the records are those that the buffer holds.
+  const std::size_t found = fieldEmpty_ ? 0 : std::min<std::size_t>(tags_.size(), 0xFF);
+  const std::size_t n = std::min(found, kMaxRecords);
   for (std::size_t i = 0; i < n; ++i) {
     uint8_t *at = records + i * kRecordSize;
     at[0] = 0x00;
     at[1] = tags_[i].dsfid;
     put(at + 2, tags_[i].uid);
   }
-  *count = static_cast<uint8_t>(n);
+  *count = static_cast<uint8_t>(found);
   return kOk;
 }
 

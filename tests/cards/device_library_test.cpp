@@ -145,12 +145,14 @@ TEST_F(DeviceLibraryCalls, Inventory) {
             (std::vector<uint8_t>{0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18}));
   EXPECT_EQ(records[20], 0);
 
-  // More tags than the records buffer holds: 25 records, nothing written past it.
+  // More tags than the records buffer holds: the count of them all, 25 records, nothing
+  // written past the buffer.
   cards().setTags(std::vector<rfidsim::Tag15693>(30));
   Guarded<InventoryRecords> full;
   std::fill(full.buffer.bytes.begin(), full.buffer.bytes.end(), uint8_t{0xEE});
   EXPECT_EQ(lib.ISO15693_Inventory(&count, full.data()), 0);
-  EXPECT_EQ(count, 25);
+  EXPECT_EQ(count, 30);
+  EXPECT_EQ(full[240], 0x00) << "the 25th record";
   EXPECT_TRUE(full.intact());
   EXPECT_EQ(full[250], 0xEE) << "bytes behind the last record are left alone";
 

@@ -11,11 +11,6 @@
 
 namespace rfid {
 
-void PrintTo(const PaneLine &line, std::ostream *os) {
-  *os << '"' << line.text << '"'
-      << (line.colour == TextColour::MenuHighlight ? " (highlight)" : "");
-}
-
 namespace {
 
 using enum CardCommand;

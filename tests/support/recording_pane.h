@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,11 @@ struct PaneLine {
   TextColour colour;
   bool operator==(const PaneLine &) const = default;
 };
+
+inline void PrintTo(const PaneLine &line, std::ostream *os) {
+  *os << '"' << line.text << '"'
+      << (line.colour == TextColour::MenuHighlight ? " (highlight)" : "");
+}
 
 class RecordingPane : public LogPane {
  public:

@@ -174,7 +174,8 @@ TEST_F(WindowTest, MembersAreTheNamedComponents) {
   EXPECT_EQ(window.findChild<QRadioButton *>("RadioButton4"), window.RadioButton4);
   EXPECT_EQ(window.showm->parentWidget(), window.GroupBox3);
   EXPECT_EQ(window.GroupBox12->parentWidget(), window.TabSheet3);
-  EXPECT_EQ(window.ListBox1->parentWidget(), window.TabSheet5);
+  EXPECT_EQ(window.ListBox1->parentWidget(), window.GroupBox19);
+  EXPECT_EQ(window.ListBox2->parentWidget(), window.GroupBox20);
   EXPECT_EQ(window.GroupBox15->parentWidget(), window.TabSheet1);
   EXPECT_EQ(window.GroupBox13->parentWidget(), window.TabSheet1);
 }
