@@ -27,6 +27,7 @@
 #include "link/link.h"
 #include "link/waits.h"
 #include "ui/about_box.h"
+#include "ui/components.h"
 #include "ui/handler_guard.h"
 #include "ui/log_pane.h"
 #include "ui/qt_host.h"
@@ -59,6 +60,8 @@ struct TForm1::Core {
   rfid::ProgramImage image;
   rfid::Upgrader upgrader;
 };
+
+using namespace rfid::components;
 
 namespace {
 
@@ -93,61 +96,12 @@ class NarrowTabStyle : public QProxyStyle {
   }
 };
 
-template <class Widget>
-Widget *make(QWidget *parent, const char *name) {
-  auto *widget = new Widget(parent);
-  widget->setObjectName(QLatin1String(name));
-  return widget;
-}
-
-QGroupBox *group(QWidget *parent, const char *name, const QString &title, QRect place) {
-  auto *box = make<QGroupBox>(parent, name);
-  box->setTitle(title);
-  box->setGeometry(place);
-  return box;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption, int x, int y,
-                    int width = 75, int height = 25) {
-  auto *b = make<QPushButton>(parent, name);
-  b->setText(caption);
-  b->setAutoDefault(false);
-  b->setGeometry(x, y, width, height);
-  return b;
-}
-
-QLineEdit *edit(QWidget *parent, const char *name, const QString &text, QRect place) {
-  auto *e = make<QLineEdit>(parent, name);
-  e->setText(text);
-  e->setGeometry(place);
-  return e;
-}
-
-// Labels size themselves to their caption.
-QLabel *label(QWidget *parent, const char *name, const QString &caption, int x, int y) {
-  auto *l = make<QLabel>(parent, name);
-  l->setText(caption);
-  l->move(x, y);
-  l->adjustSize();
-  return l;
-}
-
 QPlainTextEdit *memo(QWidget *parent, const char *name, const QString &text, QRect place) {
   auto *m = make<QPlainTextEdit>(parent, name);
   m->setPlainText(text);
   m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   m->setGeometry(place);
   return m;
-}
-
-QRadioButton *radio(QWidget *parent, const char *name, const QString &caption, int x, int y,
-                    bool checked) {
-  auto *r = make<QRadioButton>(parent, name);
-  r->setText(caption);
-  r->setChecked(checked);
-  r->move(x, y);
-  r->adjustSize();
-  return r;
 }
 
 QAction *action(QMenu *menu, const char *name, const QString &caption) {
@@ -277,6 +231,7 @@ void TForm1::buildPages() {
     PageControl1->setTabVisible(index, index == 0);
   }
   buildSystemSettingPage();
+  buildS50Page();
   buildSendBox();
   buildUserInfoGroup();
   buildUltralightLists();
@@ -451,6 +406,11 @@ void TForm1::connectHandlers() {
   connectHandler(Button12, &QPushButton::clicked, this, &TForm1::Button12Click);
   connectHandler(CheckBox4, &QCheckBox::clicked, this, &TForm1::CheckBox3Click);
 
+  connectHandler(Button28, &QPushButton::clicked, this, &TForm1::Button28Click);
+  connectHandler(CheckBox1, &QCheckBox::clicked, this, &TForm1::CheckBox1Click);
+  connectHandler(CheckBox2, &QCheckBox::clicked, this, &TForm1::CheckBox2Click);
+  connectHandler(CheckBox3, &QCheckBox::clicked, this, &TForm1::CheckBox3Click);
+
   connectHandler(Button9, &QPushButton::clicked, this, &TForm1::Button9Click);
   connectHandler(Button10, &QPushButton::clicked, this, &TForm1::Button10Click);
 }
@@ -539,18 +499,8 @@ void TForm1::btn2Click() { core_->upgrader.uploadRecords(); }
 
 void TForm1::Button2Click() { core_->upgrader.rfLoad(); }
 
-void TForm1::Button8Click() {}
-void TForm1::Button11Click() {}
-void TForm1::Button13Click() {}
-void TForm1::Button12Click() {}
-
 void TForm1::Button9Click() {}
 void TForm1::Button10Click() {}
-
-void TForm1::Button28Click() {}
-void TForm1::CheckBox1Click() {}
-void TForm1::CheckBox2Click() {}
-void TForm1::CheckBox3Click() {}
 
 void TForm1::Button55Click() {}
 void TForm1::Button17Click() {}
