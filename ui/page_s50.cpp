@@ -24,10 +24,10 @@ const QStringList &keyPresets() {
 
 // Places inside GroupBox8: the row label, the two pair containers, the fields from kFieldsX
 // on, the command button and its AUTO box at the right.
-constexpr int kPairX = 72;
-constexpr int kPairWidth = 106;
+constexpr int kPairX = 68;
+constexpr int kPairWidth = 112;
 constexpr int kPairHeight = 26;
-constexpr int kFieldsX = 186;
+constexpr int kFieldsX = 184;
 constexpr int kButtonX = 412;
 constexpr int kRowHeights[] = {100, 124, 62, 62, 62, 50};
 constexpr int kPanelHeight = 3;
@@ -160,10 +160,10 @@ void TForm1::buildS50Page() {
                              QStringLiteral("Key B"));
     r.startLabel = label(box, r.startLabelName,
                          QStringLiteral("The Start Adress of Blocks to be read"), kFieldsX, y + 6);
-    r.start = numberList(box, r.startName, 0, 15, 10, {364, y + 2, 40, 21});
+    r.start = numberList(box, r.startName, 0, 15, 10, {368, y + 2, 40, 21});
     r.countLabel = label(box, r.countLabelName, QStringLiteral("number of Blocks to be read"),
                          kFieldsX, y + 30);
-    r.count = numberList(box, r.countName, 1, 4, 0, {364, y + 26, 40, 21});
+    r.count = numberList(box, r.countName, 1, 4, 0, {368, y + 26, 40, 21});
     r.keyLabel =
         label(box, r.keyLabelName, QStringLiteral("The Six Bytes Block Key "), kFieldsX, y + 54);
     r.key = keyList(box, r.keyName, {kFieldsX, y + 70, 150, 21});
