@@ -22,7 +22,26 @@
 
 namespace {
 
-using S50Page = SimWindowTest;
+// Should a loop run on after its test, its box is unchecked after 10 s and the test fails,
+// so that nothing hangs.
+class S50Page : public SimWindowTest {
+ public:
+  void SetUp() override {
+    SimWindowTest::SetUp();
+    guard_.setSingleShot(true);
+    QObject::connect(&guard_, &QTimer::timeout, [this] {
+      ADD_FAILURE() << "a loop was still running after 10 s";
+      for (QCheckBox *box :
+           {window().CheckBox1, window().CheckBox2, window().CheckBox3, window().CheckBox4}) {
+        box->setChecked(false);
+      }
+    });
+    guard_.start(10000);
+  }
+
+ private:
+  QTimer guard_;
+};
 
 const QString kThirdKey = QStringLiteral("61 2D 9E B7 05 C3");
 const QStringList kKeys = {QStringLiteral("5E 1B 72 C9 08 D4"), QStringLiteral("3A 96 E2 07 4C D8"),
