@@ -34,7 +34,8 @@ void TForm1::Button11Click() {
   const QByteArray bytes = rfid::readWholeFile(path);
   // Every line break of the file, CR LF or a lone CR or LF, is one line break of the memo.
   const std::string text = rfid::withLineBreaks(
-      rfid::gbkToUtf8(std::string_view(bytes.constData(), bytes.size())), "\n");
+      rfid::gbkToUtf8(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))),
+      "\n");
   Memo1->setPlainText(QString::fromStdString(text));
 }
 
