@@ -199,6 +199,7 @@ void TForm1::buildPages() {
     PageControl1->setTabVisible(index, index == 0);
   }
   buildSystemSettingPage();
+  buildS50Page();
   buildSendBox();
   buildUserInfoGroup();
   buildUltralightPage();
@@ -335,6 +336,11 @@ void TForm1::connectHandlers() {
   connectHandler(Button13, &QPushButton::clicked, this, &TForm1::Button13Click);
   connectHandler(Button12, &QPushButton::clicked, this, &TForm1::Button12Click);
   connectHandler(CheckBox4, &QCheckBox::clicked, this, &TForm1::CheckBox3Click);
+
+  connectHandler(Button28, &QPushButton::clicked, this, &TForm1::Button28Click);
+  connectHandler(CheckBox1, &QCheckBox::clicked, this, &TForm1::CheckBox1Click);
+  connectHandler(CheckBox2, &QCheckBox::clicked, this, &TForm1::CheckBox2Click);
+  connectHandler(CheckBox3, &QCheckBox::clicked, this, &TForm1::CheckBox3Click);
 }
 
 void TForm1::placeStatusBar() {
@@ -427,12 +433,3 @@ void TForm1::btn2Click() { core_->upgrader.uploadRecords(); }
 
 void TForm1::Button2Click() { core_->upgrader.rfLoad(); }
 
-void TForm1::Button8Click() {}
-void TForm1::Button11Click() {}
-void TForm1::Button13Click() {}
-void TForm1::Button12Click() {}
-
-void TForm1::Button28Click() {}
-void TForm1::CheckBox1Click() {}
-void TForm1::CheckBox2Click() {}
-void TForm1::CheckBox3Click() {}

@@ -17,8 +17,9 @@ class ProgramImage;
 class LogPaneWidget;
 class QAction;
 class QCheckBox;
-class QFrame;
+class QComboBox;
 class QFileDialog;
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -69,6 +70,106 @@ class TForm1 : public QMainWindow {
   QPushButton *Button2;
   QLineEdit *Edit10;
   QPushButton *Button14;
+
+  // The "14443A-MF" page: all of it in GroupBox8 "Type A", six rows separated by Panel1 to
+  // Panel5. Each row's two radio pairs sit in containers of their own.
+  QGroupBox *GroupBox8;
+  QFrame *Panel1;
+  QFrame *Panel2;
+  QFrame *Panel3;
+  QFrame *Panel4;
+  QFrame *Panel5;
+  // Row "Read:".
+  QLabel *Label7;
+  QLabel *Label10;
+  QGroupBox *GroupBox4;
+  QRadioButton *reqi;
+  QRadioButton *reqa;
+  QGroupBox *GroupBox5;
+  QRadioButton *keya;
+  QRadioButton *keyb;
+  QLabel *Label12;
+  QComboBox *ComboBox5;
+  QLabel *Label9;
+  QComboBox *ComboBox6;
+  QLabel *Label11;
+  QComboBox *ComboBox4;
+  QPushButton *Button3;
+  QCheckBox *CheckBox1;
+  // Row "Write:".
+  QLabel *Label8;
+  QLabel *Label13;
+  QGroupBox *GroupBox6;
+  QRadioButton *reqii;
+  QRadioButton *reqaa;
+  QGroupBox *GroupBox7;
+  QRadioButton *keyaa;
+  QRadioButton *keybb;
+  QLabel *Label15;
+  QComboBox *ComboBox7;
+  QLabel *Label14;
+  QComboBox *ComboBox8;
+  QLabel *Label16;
+  QComboBox *ComboBox9;
+  QLabel *Label17;
+  QLineEdit *Edit3;
+  QPushButton *Button4;
+  QCheckBox *CheckBox2;
+  // Row "InitVal:".
+  QLabel *Label70;
+  QFrame *Panel63;
+  QRadioButton *reql2;
+  QRadioButton *reqa2;
+  QFrame *Panel64;
+  QRadioButton *keya2;
+  QRadioButton *keyb2;
+  QLabel *Label37;
+  QLineEdit *Edit57;
+  QLabel *Label30;
+  QLineEdit *Edit58;
+  QLabel *Label41;
+  QLineEdit *Edit59;
+  QPushButton *Button26;
+  // Row "Decrementl:".
+  QLabel *Label74;
+  QFrame *Panel65;
+  QRadioButton *reql3;
+  QRadioButton *reqa3;
+  QFrame *Panel66;
+  QRadioButton *keya3;
+  QRadioButton *keyb3;
+  QLabel *Label39;
+  QLineEdit *Edit62;
+  QLabel *Label31;
+  QLineEdit *Edit63;
+  QLabel *Label42;
+  QLineEdit *Edit64;
+  QPushButton *Button27;
+  // Row "Increment:".
+  QLabel *Label78;
+  QFrame *Panel68;
+  QRadioButton *reql4;
+  QRadioButton *reqa4;
+  QFrame *Panel69;
+  QRadioButton *keya4;
+  QRadioButton *keyb4;
+  QLabel *Label40;
+  QLineEdit *Edit66;
+  QLabel *Label33;
+  QLineEdit *Edit67;
+  QLabel *Label43;
+  QLineEdit *Edit68;
+  QPushButton *Button28;
+  // Row "GET_SNR:".
+  QLabel *Label81;
+  QFrame *Panel71;
+  QRadioButton *reql5;
+  QRadioButton *reqa5;
+  QFrame *Panel72;
+  QRadioButton *nohalt;
+  QRadioButton *yeshalt;
+  QPushButton *Button29;
+  QCheckBox *CheckBox3;
 
   // Send box (hidden and disabled).
   QGroupBox *GroupBox15;
@@ -292,6 +393,7 @@ class TForm1 : public QMainWindow {
 
   void buildPages();
   void buildSystemSettingPage();
+  void buildS50Page();  // ui/page_s50.cpp
   void buildSendBox();
   void buildUserInfoGroup();   // ui/user_info_group.cpp
   void buildUltralightPage();  // ui/page_ultralight.cpp

@@ -264,8 +264,8 @@ class UpgradeWindowTest : public testing::Test {
     return path;
   }
 
-  // Fills the open dialog in: types the path into its file name field and clicks its Open
-  // button; without them, closes it and fails.
+  // Fills a file dialog in: types the path into its file name field and clicks its Open (or
+  // Save) button; without them, closes it and fails.
   static void acceptWithName(QWidget *modal, const QString &path) {
     auto *dialog = qobject_cast<QFileDialog *>(modal);
     if (dialog == nullptr) {
@@ -275,9 +275,11 @@ class UpgradeWindowTest : public testing::Test {
     }
     auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-    QPushButton *open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+    const auto accept = dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
+                                                                        : QDialogButtonBox::Open;
+    QPushButton *open = buttons ? buttons->button(accept) : nullptr;
     if (edit == nullptr || open == nullptr) {
-      ADD_FAILURE() << "the open dialog has no file name field or Open button";
+      ADD_FAILURE() << "the file dialog has no file name field or accept button";
       static_cast<QDialog *>(dialog)->done(0);
       return;
     }
