@@ -27,6 +27,8 @@
 #include "upgrade/program_image.h"
 #include "upgrade/upgrade.h"
 
+using rfid::TForm1;
+
 namespace {
 
 constexpr std::size_t kImageSize = 65535;

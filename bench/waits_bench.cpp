@@ -10,6 +10,8 @@
 #include "link/waits.h"
 #include "ui/qt_pump.h"
 
+using rfid::QtMessagePump;
+
 namespace {
 
 double processCpuSeconds() {

@@ -5,6 +5,8 @@
 
 #include "ui/window_font.h"
 
+namespace rfid {
+
 TForm2 *Form2 = nullptr;
 
 namespace {
@@ -37,3 +39,5 @@ TForm2::TForm2(QWidget *parent)
   Label1->move(88, 72);
   Label1->adjustSize();
 }
+
+}  // namespace rfid

@@ -6,6 +6,8 @@
 class QFrame;
 class QLabel;
 
+namespace rfid {
+
 class TForm2 : public QDialog {
   Q_OBJECT
 
@@ -19,3 +21,5 @@ class TForm2 : public QDialog {
 // The about box made at start-up, shown by the first "About QIRVO"; empty once that one has
 // been shown and freed.
 extern TForm2 *Form2;
+
+}  // namespace rfid

@@ -13,6 +13,8 @@
 #include "ui/file_io.h"
 #include "ui/rtf_writer.h"
 
+namespace rfid {
+
 namespace {
 
 // "黑体" first; where it is missing the first installed of its usual stand-ins.
@@ -201,3 +203,5 @@ bool LogPaneWidget::canInsertFromMimeData(const QMimeData *source) const {
 void LogPaneWidget::insertFromMimeData(const QMimeData *source) {
   if (offersData(source)) QTextEdit::insertFromMimeData(source);
 }
+
+}  // namespace rfid

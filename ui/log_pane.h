@@ -15,7 +15,9 @@
 class QFileDialog;
 class QMimeData;
 
-class LogPaneWidget : public QTextEdit, public rfid::LogPane {
+namespace rfid {
+
+class LogPaneWidget : public QTextEdit, public LogPane {
   Q_OBJECT
 
  public:
@@ -76,3 +78,5 @@ class LogPaneWidget : public QTextEdit, public rfid::LogPane {
 
   QTextCharFormat format_;  // no foreground: the automatic colour
 };
+
+}  // namespace rfid

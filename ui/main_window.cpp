@@ -38,6 +38,8 @@
 #include "upgrade/program_image.h"
 #include "upgrade/upgrade.h"
 
+namespace rfid {
+
 TForm1 *Form1 = nullptr;
 
 // What the handlers work with: the reader link over the transport library beside the program,
@@ -433,3 +435,4 @@ void TForm1::btn2Click() { core_->upgrader.uploadRecords(); }
 
 void TForm1::Button2Click() { core_->upgrader.rfLoad(); }
 
+}  // namespace rfid

@@ -8,13 +8,6 @@
 #include <QTabWidget>
 #include <memory>
 
-namespace rfid {
-class CardCommands;
-class FrameLink;
-class ProgramImage;
-}  // namespace rfid
-
-class LogPaneWidget;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -31,6 +24,13 @@ class QPushButton;
 class QRadioButton;
 class QStatusBar;
 class QTimer;
+
+namespace rfid {
+
+class CardCommands;
+class FrameLink;
+class LogPaneWidget;
+class ProgramImage;
 
 // A page control whose tabs all have one fixed width (0: each tab as wide as its caption).
 class PageControl : public QTabWidget {
@@ -409,3 +409,5 @@ class TForm1 : public QMainWindow {
 
 // The main window, while the application runs.
 extern TForm1 *Form1;
+
+}  // namespace rfid

@@ -12,6 +12,8 @@
 #include "ui/handler_guard.h"
 #include "ui/main_window.h"
 
+namespace rfid {
+
 using namespace rfid::form;
 
 void TForm1::buildIso15693Page() {
@@ -81,3 +83,5 @@ void TForm1::Button39Click() {
   cardCommands().write15693(flagw->text().toStdString(), startw->text().toStdString(),
                             numberw->text().toStdString(), dataw->text().toStdString());
 }
+
+}  // namespace rfid

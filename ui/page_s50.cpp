@@ -4,11 +4,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStringList>
 #include <type_traits>
 
 #include "ui/form_parts.h"
 #include "ui/main_window.h"
+
+namespace rfid {
 
 using namespace rfid::form;
 
@@ -275,3 +282,5 @@ void TForm1::CheckBox2Click() { repeatWhileChecked(*this, *CheckBox2, *Button4);
 void TForm1::CheckBox3Click() { repeatWhileChecked(*this, *CheckBox3, *Button29); }
 
 void TForm1::Button28Click() {}
+
+}  // namespace rfid

@@ -11,6 +11,8 @@
 #include "ui/handler_guard.h"
 #include "ui/main_window.h"
 
+namespace rfid {
+
 using namespace rfid::form;
 
 void TForm1::buildTypeBPage() {
@@ -38,3 +40,5 @@ void TForm1::buildTypeBPage() {
 
 void TForm1::Button31Click() { cardCommands().typeBRequest(); }
 void TForm1::Button7Click() { cardCommands().sfzUid(); }
+
+}  // namespace rfid

@@ -13,6 +13,8 @@
 #include "ui/handler_guard.h"
 #include "ui/main_window.h"
 
+namespace rfid {
+
 using namespace rfid::form;
 
 namespace {
@@ -79,3 +81,5 @@ void TForm1::Button54Click() {
   cardCommands().ulWrite(Ulaaa->isChecked(), Edit9->text().toStdString(), selectedText(ListBox2),
                          Edit56->text().toStdString());
 }
+
+}  // namespace rfid

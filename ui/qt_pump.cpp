@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <utility>
 
+namespace rfid {
+
 namespace {
 
 int loopLevel() { return QThread::currentThread()->loopLevel(); }
@@ -118,3 +120,5 @@ void QtMessagePump::waitForMessages(std::chrono::milliseconds most) {
   timer.start(most);
   QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
+
+}  // namespace rfid

@@ -5,7 +5,9 @@
 
 #include "core/host.h"
 
-class QtMessagePump : public rfid::MessagePump {
+namespace rfid {
+
+class QtMessagePump : public MessagePump {
  public:
   // Repaints that the pump's own passes leave for later: at most one a this long.
   static constexpr std::chrono::milliseconds kRepaintInterval{100};
@@ -21,3 +23,5 @@ class QtMessagePump : public rfid::MessagePump {
   // event loop of its own, so a quit cannot end a wait early. Repaints are never held here.
   void waitForMessages(std::chrono::milliseconds most) override;
 };
+
+}  // namespace rfid

@@ -10,6 +10,8 @@
 #include "ui/log_pane.h"
 #include "ui/main_window.h"
 
+namespace rfid {
+
 namespace {
 
 // The chosen file of an accepted dialog, or an empty name.
@@ -54,3 +56,5 @@ void TForm1::Button13Click() {
 }
 
 void TForm1::Button12Click() { showm->clear(); }
+
+}  // namespace rfid

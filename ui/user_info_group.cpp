@@ -12,6 +12,8 @@
 #include "ui/handler_guard.h"
 #include "ui/main_window.h"
 
+namespace rfid {
+
 using namespace rfid::form;
 
 namespace {
@@ -62,3 +64,5 @@ void TForm1::Button10Click() {
   cardCommands().writeUserInfo(Edit7->text().toStdString(), Edit8->text().toStdString(),
                                Memo1->toPlainText().toStdString());
 }
+
+}  // namespace rfid

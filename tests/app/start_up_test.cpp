@@ -24,6 +24,10 @@
 #include "ui/about_box.h"
 #include "ui/main_window.h"
 
+using rfid::Form1;
+using rfid::Form2;
+using rfid::TForm1;
+
 namespace rfid {
 namespace {
 

@@ -21,6 +21,8 @@
 #include "ui/main_window.h"
 #include "ui/window_font.h"
 
+using rfid::TForm1;
+
 namespace {
 
 struct Component {

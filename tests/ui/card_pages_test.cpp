@@ -21,6 +21,8 @@
 #include "support/qt_print.h"
 #include "upgrade_window.h"
 
+using rfid::LogPaneWidget;
+
 namespace {
 
 using rfidsim::cards;

@@ -28,6 +28,8 @@
 #include <optional>
 #include <stdexcept>
 
+using rfid::LogPaneWidget;
+
 namespace {
 
 using rfid::TextColour;

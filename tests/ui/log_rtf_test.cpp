@@ -18,6 +18,8 @@
 #include "ui/log_pane.h"
 #include "ui/rtf_writer.h"
 
+using rfid::LogPaneWidget;
+
 namespace {
 
 namespace rtf = rfid::rtf;

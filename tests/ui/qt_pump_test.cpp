@@ -17,6 +17,8 @@
 #include "core/host.h"
 #include "link/waits.h"
 
+using rfid::QtMessagePump;
+
 namespace {
 
 // Generous: the machine may be loaded.

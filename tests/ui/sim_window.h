@@ -16,6 +16,8 @@
 #include "ui/log_pane.h"
 #include "ui/main_window.h"
 
+using rfid::TForm1;
+
 class SimWindowTest : public testing::Test {
  public:
   void SetUp() override {

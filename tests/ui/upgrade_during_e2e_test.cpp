@@ -9,6 +9,8 @@
 #include "support/qt_print.h"
 #include "ui/upgrade_window.h"
 
+using rfid::TForm1;
+
 namespace {
 
 using namespace e2e;

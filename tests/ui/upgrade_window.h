@@ -37,6 +37,9 @@
 #include "ui/main_window.h"
 #include "upgrade/fakes.h"
 
+using rfid::LogPaneWidget;
+using rfid::TForm1;
+
 namespace e2e {
 
 using Bytes = std::vector<uint8_t>;

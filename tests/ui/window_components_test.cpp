@@ -29,6 +29,10 @@
 #include "ui/log_pane.h"
 #include "ui/main_window.h"
 
+using rfid::LogPaneWidget;
+using rfid::TForm1;
+using rfid::TForm2;
+
 namespace {
 
 // A place with width 0 checks only the top-left corner (the component sizes itself).
@@ -125,7 +129,7 @@ const std::vector<Component> &components() {
       {"RadioButton19", "QRadioButton", "自动检测卡状态", at(312, 21), true, true},
       // Log pane group and status bar.
       {"GroupBox3", "QGroupBox", "Data", QRect(544, 16, 391, 521), true, true},
-      {"showm", "LogPaneWidget", "", QRect(8, 16, 377, 497), true, true},
+      {"showm", "rfid::LogPaneWidget", "", QRect(8, 16, 377, 497), true, true},
       {"StatusBar1", "QStatusBar", {}, QRect(0, 595 - 28, 960, 28), true, true},
   };
   return table;

@@ -23,6 +23,10 @@
 #include "ui/main_window.h"
 #include "ui/qt_host.h"
 
+using rfid::Form2;
+using rfid::TForm1;
+using rfid::TForm2;
+
 namespace {
 
 class HandlersTest : public testing::Test {

@@ -11,6 +11,8 @@
 #include "ui/log_pane.h"
 #include "ui/main_window.h"
 
+using rfid::TForm1;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

@@ -15,6 +15,9 @@
 #include "ui/log_pane.h"
 #include "ui/main_window.h"
 
+using rfid::LogPaneWidget;
+using rfid::TForm1;
+
 namespace {
 
 TEST(WindowPicture, GrabbedWindowIsSavedAsANonEmptyPicture) {
