@@ -104,8 +104,41 @@ void LogPaneWidget::appendLine(std::string_view text, const QTextCharFormat &lin
   cursor.insertBlock(cursor.blockFormat(), endFormat);
   cursor.endEditBlock();
 
-  setTextCursor(cursor);
-  ensureCursorVisible();
+  // The caret stands at the end after an append. A caret already there (nothing selected) has
+  // moved on with the text; setting it again would scroll the view at once.
+  const QTextCursor caret = textCursor();
+  if (caret.hasSelection() || !caret.atEnd()) setTextCursor(cursor);
+  scrollToEndAtNextPaint();
+}
+
+// The view follows the newest line, but moving it moves every pixel in view: it is done once,
+// when the window next repaints, not once per line.
+void LogPaneWidget::scrollToEndAtNextPaint() {
+  scrollPending_ = true;
+  QWidget *top = window();
+  if (paintWatched_ != top) {
+    if (paintWatched_) paintWatched_->removeEventFilter(this);
+    paintWatched_ = top;
+    top->installEventFilter(this);
+  }
+}
+
+void LogPaneWidget::scrollIfPending() {
+  if (!scrollPending_) return;
+  scrollPending_ = false;
+  // Only while the caret is where the last append left it: a caret the operator has moved since
+  // has been brought into view already.
+  if (textCursor().atEnd()) ensureCursorVisible();
+}
+
+bool LogPaneWidget::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == paintWatched_ && event->type() == QEvent::UpdateRequest) scrollIfPending();
+  return QTextEdit::eventFilter(watched, event);
+}
+
+void LogPaneWidget::showEvent(QShowEvent *event) {
+  QTextEdit::showEvent(event);
+  scrollIfPending();
 }
 
 QTextCharFormat LogPaneWidget::formatFor(rfid::TextColour colour) {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTextCharFormat>
@@ -56,7 +57,13 @@ class LogPaneWidget : public QTextEdit, public rfid::LogPane {
   // The colour the system shows menu highlights in, as the application's palette has it now.
   static QColor menuHighlightColour();
 
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+
  private:
+  void scrollToEndAtNextPaint();
+  void scrollIfPending();
   // Moves the end of the pane, where the operator types next and the next line is written, to
   // the current colour.
   void applyColourAtEnd();
@@ -67,4 +74,6 @@ class LogPaneWidget : public QTextEdit, public rfid::LogPane {
   static QTextCharFormat formatFor(rfid::TextColour colour);
 
   QTextCharFormat format_;  // no foreground: the automatic colour
+  bool scrollPending_ = false;
+  QPointer<QObject> paintWatched_;  // the window whose repaints bring the end into view
 };
