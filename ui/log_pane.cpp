@@ -11,6 +11,9 @@
 #include <QTextFragment>
 #include <cmath>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "ui/rtf_writer.h"
 
@@ -176,39 +179,63 @@ QStringList LogPaneWidget::lines() const {
   return result;
 }
 
+namespace {
+
+// The format of a fragment's text as a run of the rich-text writer.
+rfid::rtf::Run runFormat(const QTextCharFormat &format, const QFont &base) {
+  const QFont font = format.font().resolve(base);
+  rfid::rtf::Run run;
+  run.font = rtfFont(font);
+  run.halfPoints = halfPoints(font);
+  run.bold = font.bold();
+  run.italic = font.italic();
+  run.underline = font.underline();
+  run.strikeOut = font.strikeOut();
+  const QBrush brush = format.foreground();
+  if (format.hasProperty(QTextFormat::ForegroundBrush) && brush.style() != Qt::NoBrush) {
+    const QColor c = brush.color();
+    run.colour =
+        rfid::rtf::Colour{static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+                          static_cast<std::uint8_t>(c.blue())};
+  }
+  return run;
+}
+
+}  // namespace
+
+// In one pass over the text, straight into one buffer: each format the document uses is
+// declared the first time a fragment has it, and the header with the tables is put in front at
+// the end. The text is read from one copy of the whole document.
 QByteArray LogPaneWidget::toRtf() const {
-  const QFont base = document()->defaultFont();
-  rfid::rtf::Document doc;
-  doc.defaultFont = rtfFont(base);
-  doc.defaultHalfPoints = halfPoints(base);
-  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-    rfid::rtf::Paragraph paragraph;
+  const QTextDocument &doc = *document();
+  const QFont base = doc.defaultFont();
+  const QString raw = doc.toRawText();
+  const auto *units = reinterpret_cast<const char16_t *>(raw.utf16());
+  rfid::rtf::Writer writer(rtfFont(base), halfPoints(base));
+  std::vector<int> declared;  // by the document's format index: the writer's, or -1
+  std::string out;
+  out.reserve(256 + 4 * static_cast<std::size_t>(raw.size()) +
+              8 * static_cast<std::size_t>(doc.blockCount()));
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment fragment = it.fragment();
-      if (!fragment.isValid()) continue;
-      const QTextCharFormat format = fragment.charFormat();
-      const QFont font = format.font().resolve(base);
-      rfid::rtf::Run run;
-      run.text = toU16(fragment.text());
-      run.font = rtfFont(font);
-      run.halfPoints = halfPoints(font);
-      run.bold = font.bold();
-      run.italic = font.italic();
-      run.underline = font.underline();
-      run.strikeOut = font.strikeOut();
-      const QBrush brush = format.foreground();
-      if (format.hasProperty(QTextFormat::ForegroundBrush) && brush.style() != Qt::NoBrush) {
-        const QColor c = brush.color();
-        run.colour = rfid::rtf::Colour{static_cast<std::uint8_t>(c.red()),
-                                       static_cast<std::uint8_t>(c.green()),
-                                       static_cast<std::uint8_t>(c.blue())};
+      if (!fragment.isValid() || fragment.length() <= 0) continue;
+      const auto index = static_cast<std::size_t>(fragment.charFormatIndex());
+      if (index >= declared.size()) declared.resize(index + 1, -1);
+      if (declared[index] < 0) {
+        declared[index] = writer.declare(runFormat(fragment.charFormat(), base));
       }
-      paragraph.runs.push_back(std::move(run));
+      writer.run(out, declared[index],
+                 std::u16string_view(units + fragment.position(),
+                                     static_cast<std::size_t>(fragment.length())));
     }
-    doc.paragraphs.push_back(std::move(paragraph));
+    if (block.next().isValid()) rfid::rtf::Writer::paragraphBreak(out);
   }
-  const std::string rtf = rfid::rtf::write(doc);
-  return QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size()));
+  rfid::rtf::Writer::end(out);
+  std::string header;
+  writer.header(header);
+  out.insert(0, header);
+  return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
 }
 
 void LogPaneWidget::saveRtf(const QString &path) const {
