@@ -97,6 +97,7 @@ void LogPaneWidget::appendLine(std::string_view text, const QTextCharFormat &lin
   line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   line.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 
+  holdLayoutUntilNextPaint();
   QTextCursor cursor(document());
   cursor.beginEditBlock();
   cursor.movePosition(QTextCursor::End);
@@ -134,9 +135,42 @@ void LogPaneWidget::scrollIfPending() {
   if (textCursor().atEnd()) ensureCursorVisible();
 }
 
+// Lines appended in a shown pane go into the document at once, so its text is exact for every
+// reader at every moment; but they are appended inside one edit of the document that stays open
+// until the window next repaints or the pane is handed an event, and the document is laid out
+// once when the edit ends, not once per line.
+void LogPaneWidget::holdLayoutUntilNextPaint() {
+  if (heldEdit_ || !isVisible()) return;
+  heldEdit_.emplace(document());
+  heldEdit_->beginEditBlock();
+  // The repaint that ends the edit.
+  viewport()->update();
+  scrollToEndAtNextPaint();
+}
+
+void LogPaneWidget::layOutHeldLines() {
+  if (!heldEdit_) return;
+  QTextCursor edit = std::move(*heldEdit_);
+  heldEdit_.reset();
+  edit.endEditBlock();
+}
+
 bool LogPaneWidget::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == paintWatched_ && event->type() == QEvent::UpdateRequest) scrollIfPending();
+  if (watched == paintWatched_ && event->type() == QEvent::UpdateRequest) {
+    layOutHeldLines();
+    scrollIfPending();
+  }
   return QTextEdit::eventFilter(watched, event);
+}
+
+bool LogPaneWidget::event(QEvent *event) {
+  layOutHeldLines();
+  return QTextEdit::event(event);
+}
+
+bool LogPaneWidget::viewportEvent(QEvent *event) {
+  layOutHeldLines();
+  return QTextEdit::viewportEvent(event);
 }
 
 void LogPaneWidget::showEvent(QShowEvent *event) {
@@ -165,6 +199,7 @@ void LogPaneWidget::applyColourAtEnd() {
 }
 
 void LogPaneWidget::clear() {
+  layOutHeldLines();
   QTextEdit::clear();
   format_ = QTextCharFormat();
   applyColourAtEnd();

@@ -8,7 +8,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextEdit>
+#include <optional>
 #include <string_view>
 
 #include "core/host.h"
@@ -59,9 +61,13 @@ class LogPaneWidget : public QTextEdit, public rfid::LogPane {
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
+  bool event(QEvent *event) override;
+  bool viewportEvent(QEvent *event) override;
   void showEvent(QShowEvent *event) override;
 
  private:
+  void holdLayoutUntilNextPaint();
+  void layOutHeldLines();
   void scrollToEndAtNextPaint();
   void scrollIfPending();
   // Moves the end of the pane, where the operator types next and the next line is written, to
@@ -75,5 +81,6 @@ class LogPaneWidget : public QTextEdit, public rfid::LogPane {
 
   QTextCharFormat format_;  // no foreground: the automatic colour
   bool scrollPending_ = false;
-  QPointer<QObject> paintWatched_;  // the window whose repaints bring the end into view
+  std::optional<QTextCursor> heldEdit_;  // the open edit the lines since the last repaint are in
+  QPointer<QObject> paintWatched_;       // the window whose repaints bring the end into view
 };
