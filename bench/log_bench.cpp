@@ -1,7 +1,7 @@
 // The log pane under a long log:
 //   BM_LogAppend  the time an append takes at the 10,000th line against the 100th, in a shown
-//                 window whose message queue is pumped after every line as the core does
-//                 (goal: 1.3 or less)
+//                 window whose message queue is pumped after every line as the core does, with
+//                 the layout and repaint it leaves (goal: 1.3 or less)
 //   BM_SaveRtf    Save of a 100,000-line log as rich text against writing the same text as
 //                 plain UTF-8 (goal: 3 or less)
 #include <benchmark/benchmark.h>
@@ -40,39 +40,47 @@ double median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// A hundred lines around the 100th and around the 10,000th, each timed with the repaint and
+// layout they leave (a pane lays out and repaints once a repaint tick, not once a line): what
+// is held from the lines before is done, untimed, first.
 void BM_LogAppend(benchmark::State &state) {
   constexpr int kLines = 10000;
-  constexpr int kWindow = 50;  // lines timed on either side of the 100th and the 10,000th
+  constexpr int kTimed = 100;
+  constexpr std::chrono::milliseconds kNoWait{0};
   double ratioSum = 0;
   for (auto _ : state) {
     LogPaneWidget pane;
     pane.resize(960, 500);
     pane.show();
     QtMessagePump pump;
-    pump.processMessages();
-    std::vector<double> early;
-    std::vector<double> late;
-    for (int i = 1; i <= kLines; ++i) {
+    pump.waitForMessages(kNoWait);
+    const auto timedLines = [&](int from) {
+      pump.waitForMessages(kNoWait);
       const auto start = std::chrono::steady_clock::now();
+      for (int i = from; i < from + kTimed; ++i) {
+        appendLine(pane, i);
+        pump.processMessages();
+      }
+      pump.waitForMessages(kNoWait);
+      return since(start) / kTimed;
+    };
+    double early = 0;
+    double late = 0;
+    for (int i = 1; i <= kLines + kTimed / 2;) {
+      if (i == 100 - kTimed / 2 || i == kLines - kTimed / 2) {
+        (i < kLines / 2 ? early : late) = timedLines(i);
+        i += kTimed;
+        continue;
+      }
       appendLine(pane, i);
       pump.processMessages();
-      const double t = since(start);
-      if (std::abs(i - 100) < kWindow) early.push_back(t);
-      if (i > kLines - 2 * kWindow) late.push_back(t);
+      ++i;
     }
-    // Per-line times are short and uneven (a repaint lands on every hundredth line or so):
-    // the mean over a hundred lines each.
-    double e = 0;
-    double l = 0;
-    for (double t : early) e += t;
-    for (double t : late) l += t;
-    e /= static_cast<double>(early.size());
-    l /= static_cast<double>(late.size());
-    const double ratio = e > 0 ? l / e : 0;
+    const double ratio = early > 0 ? late / early : 0;
     ratioSum += ratio;
-    state.SetIterationTime(l);
+    state.SetIterationTime(late);
     std::printf("Log append: %.1f us a line at the 100th, %.1f us at the 10,000th, ratio %.3f\n",
-                e * 1e6, l * 1e6, ratio);
+                early * 1e6, late * 1e6, ratio);
   }
   const double ratio = ratioSum / static_cast<double>(state.iterations());
   state.counters["ratio"] = ratio;
