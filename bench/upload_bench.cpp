@@ -186,6 +186,10 @@ void BM_UploadNoLinkDelay(benchmark::State &state) {
       "(%d records, %d log lines), %.1f ms of processor time\n",
       kImageSize, wall * 1000 / n, wall * 1e6 / n / kRecords, kRecords, kRecords + 1,
       cpu * 1000 / n);
+  std::printf(
+      "ROW|host cost of the upload, zero-latency reader, window and %d log lines|<= 30 ms|"
+      "%.1f ms|%s\n",
+      kRecords + 1, wall * 1000 / n, wall * 1000 / n <= 30 ? "met" : "NOT met");
 }
 BENCHMARK(BM_UploadNoLinkDelay)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -230,6 +234,10 @@ void BM_UploadFullSpeedHid(benchmark::State &state) {
       "  the same frames straight into the simulated link: %.1f ms, %.4f of the minimum; "
       "the upload takes %.4f of that\n",
       replay * 1000 / n, minimum > 0 ? replay / minimum : 0, replay > 0 ? wall / replay : 0);
+  std::printf(
+      "ROW|65,535-byte upload over the simulated full-speed HID link / link minimum|"
+      "<= 1.05|%.3f (link alone %.3f)|%s\n",
+      ratio, minimum > 0 ? replay / minimum : 0, ratio <= 1.05 ? "met" : "NOT met");
 }
 BENCHMARK(BM_UploadFullSpeedHid)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -45,19 +45,19 @@ class MessagePump {
   virtual void waitForMessages(std::chrono::milliseconds most) = 0;
 };
 
-// A monotonic millisecond clock (never wraps).
+// A monotonic clock (never wraps), read to the nanosecond: a time measured on it is never
+// rounded down to a whole millisecond, so a wait of n ms that it has seen pass has lasted them.
 class Clock {
  public:
   virtual ~Clock() = default;
-  virtual std::chrono::milliseconds now() = 0;
+  virtual std::chrono::nanoseconds now() = 0;
 };
 
 // The steady clock of the machine.
 class SteadyClock : public Clock {
  public:
-  std::chrono::milliseconds now() override {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
+  std::chrono::nanoseconds now() override {
+    return std::chrono::steady_clock::now().time_since_epoch();
   }
 };
 

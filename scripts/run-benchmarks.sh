@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Runs every benchmark binary bench_* in <build-dir>/bin, one after the other, on the offscreen
-# platform. Extra arguments go to each binary (e.g. --benchmark_filter=Upload).
-# Exits non-zero when a benchmark binary fails or none is found.
+# platform, then the start-up benchmark under a virtual X server (scripts/bench-startup.sh), and
+# ends with one table of every figure against its goal. Extra arguments go to each benchmark
+# binary (e.g. --benchmark_filter=Upload).
+# Exits non-zero when a benchmark fails or none is found; a figure outside its goal is reported
+# in the table, not as a failure.
 set -u
 
 if [[ $# -lt 1 ]]; then
@@ -25,14 +28,27 @@ if [[ ${#benches[@]} -eq 0 ]]; then
   exit 2
 fi
 
+rows=$(mktemp)
+trap 'rm -f "$rows"' EXIT
 failed=0
 for bench in "${benches[@]}"; do
   [[ -f "$bench" && -x "$bench" ]] || continue
   echo "=== $(basename "$bench")"
-  if ! "$bench" "$@"; then
+  if ! "$bench" "$@" | tee -a "$rows"; then
     echo "run-benchmarks: $(basename "$bench") failed" >&2
     failed=1
   fi
   echo
 done
+
+echo "=== start-up (scripts/bench-startup.sh)"
+if ! bash "$(dirname "$0")/bench-startup.sh" "$build_dir" | tee -a "$rows"; then
+  echo "run-benchmarks: the start-up benchmark failed" >&2
+  failed=1
+fi
+echo
+
+echo "| measure | goal | figure | |"
+echo "|---|---|---|---|"
+grep '^ROW|' "$rows" | awk -F'|' '{ printf "| %s | %s | %s | %s |\n", $2, $3, $4, $5 }'
 exit $failed

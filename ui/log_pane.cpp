@@ -9,6 +9,10 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <cmath>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "ui/file_io.h"
 #include "ui/rtf_writer.h"
@@ -89,6 +93,7 @@ void LogPaneWidget::appendLine(std::string_view text, const QTextCharFormat &lin
   line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   line.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 
+  holdLayoutUntilNextPaint();
   QTextCursor cursor(document());
   cursor.beginEditBlock();
   cursor.movePosition(QTextCursor::End);
@@ -99,8 +104,74 @@ void LogPaneWidget::appendLine(std::string_view text, const QTextCharFormat &lin
   cursor.insertBlock(cursor.blockFormat(), endFormat);
   cursor.endEditBlock();
 
-  setTextCursor(cursor);
-  ensureCursorVisible();
+  // The caret stands at the end after an append. A caret already there (nothing selected) has
+  // moved on with the text; setting it again would scroll the view at once.
+  const QTextCursor caret = textCursor();
+  if (caret.hasSelection() || !caret.atEnd()) setTextCursor(cursor);
+  scrollToEndAtNextPaint();
+}
+
+// The view follows the newest line, but moving it moves every pixel in view: it is done once,
+// when the window next repaints, not once per line.
+void LogPaneWidget::scrollToEndAtNextPaint() {
+  scrollPending_ = true;
+  QWidget *top = window();
+  if (paintWatched_ != top) {
+    if (paintWatched_) paintWatched_->removeEventFilter(this);
+    paintWatched_ = top;
+    top->installEventFilter(this);
+  }
+}
+
+void LogPaneWidget::scrollIfPending() {
+  if (!scrollPending_) return;
+  scrollPending_ = false;
+  // Only while the caret is where the last append left it: a caret the operator has moved since
+  // has been brought into view already.
+  if (textCursor().atEnd()) ensureCursorVisible();
+}
+
+// Lines appended in a shown pane go into the document at once, so its text is exact for every
+// reader at every moment; but they are appended inside one edit of the document that stays open
+// until the window next repaints or the pane is handed an event, and the document is laid out
+// once when the edit ends, not once per line.
+void LogPaneWidget::holdLayoutUntilNextPaint() {
+  if (heldEdit_ || !isVisible()) return;
+  heldEdit_.emplace(document());
+  heldEdit_->beginEditBlock();
+  // The repaint that ends the edit.
+  viewport()->update();
+  scrollToEndAtNextPaint();
+}
+
+void LogPaneWidget::layOutHeldLines() {
+  if (!heldEdit_) return;
+  QTextCursor edit = std::move(*heldEdit_);
+  heldEdit_.reset();
+  edit.endEditBlock();
+}
+
+bool LogPaneWidget::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == paintWatched_ && event->type() == QEvent::UpdateRequest) {
+    layOutHeldLines();
+    scrollIfPending();
+  }
+  return QTextEdit::eventFilter(watched, event);
+}
+
+bool LogPaneWidget::event(QEvent *event) {
+  layOutHeldLines();
+  return QTextEdit::event(event);
+}
+
+bool LogPaneWidget::viewportEvent(QEvent *event) {
+  layOutHeldLines();
+  return QTextEdit::viewportEvent(event);
+}
+
+void LogPaneWidget::showEvent(QShowEvent *event) {
+  QTextEdit::showEvent(event);
+  scrollIfPending();
 }
 
 QTextCharFormat LogPaneWidget::formatFor(rfid::TextColour colour) {
@@ -124,6 +195,7 @@ void LogPaneWidget::applyColourAtEnd() {
 }
 
 void LogPaneWidget::clear() {
+  layOutHeldLines();
   QTextEdit::clear();
   format_ = QTextCharFormat();
   applyColourAtEnd();
@@ -138,39 +210,63 @@ QStringList LogPaneWidget::lines() const {
   return result;
 }
 
+namespace {
+
+// The format of a fragment's text as a run of the rich-text writer.
+rfid::rtf::Run runFormat(const QTextCharFormat &format, const QFont &base) {
+  const QFont font = format.font().resolve(base);
+  rfid::rtf::Run run;
+  run.font = rtfFont(font);
+  run.halfPoints = halfPoints(font);
+  run.bold = font.bold();
+  run.italic = font.italic();
+  run.underline = font.underline();
+  run.strikeOut = font.strikeOut();
+  const QBrush brush = format.foreground();
+  if (format.hasProperty(QTextFormat::ForegroundBrush) && brush.style() != Qt::NoBrush) {
+    const QColor c = brush.color();
+    run.colour =
+        rfid::rtf::Colour{static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+                          static_cast<std::uint8_t>(c.blue())};
+  }
+  return run;
+}
+
+}  // namespace
+
+// In one pass over the text, straight into one buffer: each format the document uses is
+// declared the first time a fragment has it, and the header with the tables is put in front at
+// the end. The text is read from one copy of the whole document.
 QByteArray LogPaneWidget::toRtf() const {
-  const QFont base = document()->defaultFont();
-  rfid::rtf::Document doc;
-  doc.defaultFont = rtfFont(base);
-  doc.defaultHalfPoints = halfPoints(base);
-  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-    rfid::rtf::Paragraph paragraph;
+  const QTextDocument &doc = *document();
+  const QFont base = doc.defaultFont();
+  const QString raw = doc.toRawText();
+  const auto *units = reinterpret_cast<const char16_t *>(raw.utf16());
+  rfid::rtf::Writer writer(rtfFont(base), halfPoints(base));
+  std::vector<int> declared;  // by the document's format index: the writer's, or -1
+  std::string out;
+  out.reserve(256 + 4 * static_cast<std::size_t>(raw.size()) +
+              8 * static_cast<std::size_t>(doc.blockCount()));
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment fragment = it.fragment();
-      if (!fragment.isValid()) continue;
-      const QTextCharFormat format = fragment.charFormat();
-      const QFont font = format.font().resolve(base);
-      rfid::rtf::Run run;
-      run.text = toU16(fragment.text());
-      run.font = rtfFont(font);
-      run.halfPoints = halfPoints(font);
-      run.bold = font.bold();
-      run.italic = font.italic();
-      run.underline = font.underline();
-      run.strikeOut = font.strikeOut();
-      const QBrush brush = format.foreground();
-      if (format.hasProperty(QTextFormat::ForegroundBrush) && brush.style() != Qt::NoBrush) {
-        const QColor c = brush.color();
-        run.colour = rfid::rtf::Colour{static_cast<std::uint8_t>(c.red()),
-                                       static_cast<std::uint8_t>(c.green()),
-                                       static_cast<std::uint8_t>(c.blue())};
+      if (!fragment.isValid() || fragment.length() <= 0) continue;
+      const auto index = static_cast<std::size_t>(fragment.charFormatIndex());
+      if (index >= declared.size()) declared.resize(index + 1, -1);
+      if (declared[index] < 0) {
+        declared[index] = writer.declare(runFormat(fragment.charFormat(), base));
       }
-      paragraph.runs.push_back(std::move(run));
+      writer.run(out, declared[index],
+                 std::u16string_view(units + fragment.position(),
+                                     static_cast<std::size_t>(fragment.length())));
     }
-    doc.paragraphs.push_back(std::move(paragraph));
+    if (block.next().isValid()) rfid::rtf::Writer::paragraphBreak(out);
   }
-  const std::string rtf = rfid::rtf::write(doc);
-  return QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size()));
+  rfid::rtf::Writer::end(out);
+  std::string header;
+  writer.header(header);
+  out.insert(0, header);
+  return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
 }
 
 void LogPaneWidget::saveRtf(const QString &path) const { rfid::writeWholeFile(path, toRtf()); }

@@ -4,10 +4,13 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextEdit>
+#include <optional>
 #include <string_view>
 
 #include "core/host.h"
@@ -65,8 +68,16 @@ class LogPaneWidget : public QTextEdit, public LogPane {
   // all (what an X11 clipboard with no owner gives) is refused before the text control reads it.
   bool canInsertFromMimeData(const QMimeData *source) const override;
   void insertFromMimeData(const QMimeData *source) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  bool event(QEvent *event) override;
+  bool viewportEvent(QEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
  private:
+  void holdLayoutUntilNextPaint();
+  void layOutHeldLines();
+  void scrollToEndAtNextPaint();
+  void scrollIfPending();
   // Moves the end of the pane, where the operator types next and the next line is written, to
   // the current colour.
   void applyColourAtEnd();
@@ -77,6 +88,9 @@ class LogPaneWidget : public QTextEdit, public LogPane {
   static QTextCharFormat formatFor(rfid::TextColour colour);
 
   QTextCharFormat format_;  // no foreground: the automatic colour
+  bool scrollPending_ = false;
+  std::optional<QTextCursor> heldEdit_;  // the open edit the lines since the last repaint are in
+  QPointer<QObject> paintWatched_;       // the window whose repaints bring the end into view
 };
 
 }  // namespace rfid

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rfid::rtf {
@@ -58,5 +59,28 @@ struct Document {
 // the signed 16-bit value of each UTF-16 code unit (a character beyond the basic plane as its
 // surrogate pair) and "?" for readers without Unicode. A ";" in a font name is written as \'3b.
 std::string write(const Document &document);
+
+// The same document written in one pass into one buffer, for text too long to copy into a
+// Document first: formats are declared as the text comes to them, the runs and paragraph breaks
+// are appended in order, and the header with the font and colour tables, which comes first in
+// the document, is written once every format is known.
+class Writer {
+ public:
+  Writer(Font defaultFont, int defaultHalfPoints);
+  // Declares the format of a run (its text is not used); returns the number run() takes.
+  int declare(const Run &format);
+  // Appends the header with the font and colour tables of every format declared so far.
+  void header(std::string &out) const;
+  // A run of text in a declared format; an empty text writes nothing.
+  void run(std::string &out, int format, std::u16string_view text) const;
+  static void paragraphBreak(std::string &out);
+  static void end(std::string &out);
+
+ private:
+  std::vector<Font> fonts_;
+  std::vector<Colour> colours_;
+  std::vector<std::string> runStarts_;  // "{\fN\fsN...\cfN " of each declared format
+  int defaultHalfPoints_;
+};
 
 }  // namespace rfid::rtf

@@ -1,10 +1,11 @@
 #include "drivers/sim/reader_sim.h"
 
 #include <sys/prctl.h>
+#include <time.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <thread>
 
 namespace rfidsim {
 
@@ -19,12 +20,31 @@ std::chrono::milliseconds linkTime(std::size_t bytes) {
   return std::chrono::milliseconds(reports);
 }
 
-// Holds the caller for the link's time. The thread's timer slack is cut to the least, so the
-// wait ends on time instead of up to the kernel's default slack late.
-void holdLink(std::size_t bytes) {
+// The link is a chain of absolute deadlines: a transfer starts when the link is free (where the
+// last one ended) or when it is asked for, whichever is later, and ends its link time after.
+std::chrono::steady_clock::time_point chainDeadline(std::chrono::steady_clock::time_point &linkFree,
+                                                    std::size_t bytes) {
+  linkFree = std::max(linkFree, std::chrono::steady_clock::now()) + linkTime(bytes);
+  return linkFree;
+}
+
+// Holds the caller until the deadline itself, so a late wake-up is not added to the time of the
+// transfers after it. The thread's timer slack is cut to the least, and the sleep ends a little
+// before the deadline and reads the clock until it has passed: a sleep alone wakes some tens of
+// microseconds late, a thousand times in an upload.
+void holdLinkUntil(std::chrono::steady_clock::time_point deadline) {
   thread_local const bool precise = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
   (void)precise;
-  std::this_thread::sleep_until(std::chrono::steady_clock::now() + linkTime(bytes));
+  constexpr std::chrono::microseconds kWakeEarly{100};
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      (deadline - kWakeEarly).time_since_epoch())
+                      .count();
+  const timespec until{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+  // steady_clock is CLOCK_MONOTONIC.
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  }
+  while (std::chrono::steady_clock::now() < deadline) {
+  }
 }
 
 Reader::Bytes replyFrame(uint8_t statusByte) {
@@ -75,10 +95,12 @@ void Reader::resetLocked() {
 int32_t Reader::write(int32_t length, const uint8_t *bytes) {
   const std::size_t size = length > 0 ? static_cast<std::size_t>(length) : 0;
   bool timing = false;
+  std::chrono::steady_clock::time_point deadline;
   int32_t written = length;
   {
     std::lock_guard lock(mutex_);
     timing = linkTiming_;
+    if (timing) deadline = chainDeadline(linkFree_, size);
     const long index = writes_++;
     pending_.reset();
     if (shortWriteAt_ && *shortWriteAt_ == index) {
@@ -97,26 +119,27 @@ int32_t Reader::write(int32_t length, const uint8_t *bytes) {
       if (!silent) pending_ = replyFrame(st);
     }
   }
-  if (timing) holdLink(size);
+  if (timing) holdLinkUntil(deadline);
   return written;
 }
 
 int32_t Reader::read(int32_t length, uint8_t *buffer) {
   Bytes reply;
   bool timing = false;
+  std::chrono::steady_clock::time_point deadline;
   {
     std::lock_guard lock(mutex_);
+    // Without a reply a real link waits out its timeout; the simulation answers at once.
+    if (!pending_) return 0;
+    reply = std::move(*pending_);
+    pending_.reset();
+    if (length <= 0) return 0;
     timing = linkTiming_;
-    if (pending_) {
-      reply = std::move(*pending_);
-      pending_.reset();
-    }
+    if (timing) deadline = chainDeadline(linkFree_, reply.size());
   }
-  // Without a reply a real link waits out its timeout; the simulation answers at once.
-  if (reply.empty() || length <= 0) return 0;
   const std::size_t n = std::min(reply.size(), static_cast<std::size_t>(length));
   std::memcpy(buffer, reply.data(), n);
-  if (timing) holdLink(reply.size());
+  if (timing) holdLinkUntil(deadline);
   return static_cast<int32_t>(n);
 }
 

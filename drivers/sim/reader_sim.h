@@ -100,6 +100,7 @@ class Reader {
   std::optional<long> noReplyFrom_;
   std::map<uint8_t, uint8_t> statusFor_;
   bool linkTiming_ = false;
+  std::chrono::steady_clock::time_point linkFree_;  // where the last timed transfer ends
   // State.
   long writes_ = 0;
   std::vector<Bytes> frames_;

@@ -10,9 +10,11 @@ namespace {
 
 using std::chrono::milliseconds;
 
+// Whole milliseconds, and a part of one on top where a case sets it.
 struct FakeClock : rfid::Clock {
   milliseconds time{0};
-  milliseconds now() override { return time; }
+  std::chrono::nanoseconds fraction{0};
+  std::chrono::nanoseconds now() override { return time + fraction; }
 };
 
 // Counts the pumps; a pump may take time, and a wait for messages lets the time pass that it
@@ -22,11 +24,13 @@ struct FakePump : rfid::MessagePump {
   FakeClock &clock;
   int pumps = 0;
   milliseconds pumpTakes{0};
+  std::chrono::nanoseconds pumpTakesPart{0};  // a part of a millisecond on top
   milliseconds step{1000000};
   std::vector<milliseconds> waits;
   void processMessages() override {
     ++pumps;
     clock.time += pumpTakes;
+    clock.fraction += pumpTakesPart;
   }
   void waitForMessages(milliseconds most) override {
     waits.push_back(most);
@@ -97,6 +101,20 @@ TEST_F(WaitsTest, ClockPassingTickCountBoundariesDoesNotEndAWaitEarly) {
       delayy ? waits.delayy(100) : waits.delay(100);
       EXPECT_EQ(clock.time.count(), at + 100) << at << (delayy ? " Delayy" : " Delay");
     }
+  }
+}
+
+// Time that passes in parts of a millisecond: the wait ends only once the whole time has passed,
+// and blocks for the part of a millisecond left as for a whole one, not for none.
+TEST_F(WaitsTest, PartsOfAMillisecondCountInFull) {
+  using std::chrono::microseconds;
+  pump.pumpTakesPart = microseconds(300);
+  for (const bool delayy : {false, true}) {
+    pump.waits.clear();
+    const std::chrono::nanoseconds start = clock.now();
+    delayy ? waits.delayy(2) : waits.delay(2);
+    EXPECT_GE(clock.now() - start, milliseconds(2)) << (delayy ? "Delayy" : "Delay");
+    for (const milliseconds w : pump.waits) EXPECT_GT(w.count(), 0);
   }
 }
 

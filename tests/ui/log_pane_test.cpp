@@ -148,6 +148,45 @@ TEST_F(LogPaneTest, TypedTextKeepsItsLineAndTheColourAtTheEnd) {
   EXPECT_EQ(lineColours(pane_).at(3), LogPaneWidget::menuHighlightColour());
 }
 
+// A shown pane lays its new lines out when the window repaints; its text, colours and the
+// operator's typing are exact before that, and once it has repainted the newest line is laid
+// out and in view.
+TEST_F(LogPaneTest, AShownPaneIsExactBeforeItRepaints) {
+  pane_.resize(377, 300);
+  pane_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane_));
+  QStringList expected;
+  for (int i = 0; i < 40; ++i) {
+    pane_.add("line " + std::to_string(i));
+    expected << QStringLiteral("line %1").arg(i);
+    ASSERT_EQ(pane_.lines(), expected) << i;
+  }
+  EXPECT_EQ(pane_.toPlainText(), expected.join('\n') + '\n');
+  pane_.addColoured("coloured");
+  QTest::keyClicks(&pane_, "typed");
+  pane_.add("next");
+  expected << "coloured"
+           << "typed"
+           << "next";
+  EXPECT_EQ(pane_.lines(), expected);
+  const std::vector<std::optional<QColor>> colours = lineColours(pane_);
+  const std::vector<std::optional<QColor>> last(colours.end() - 3, colours.end());
+  EXPECT_EQ(last, (std::vector<std::optional<QColor>>{LogPaneWidget::menuHighlightColour(),
+                                                      std::nullopt, std::nullopt}));
+
+  QApplication::processEvents();
+  const QTextBlock newest = pane_.document()->lastBlock().previous();
+  EXPECT_EQ(newest.text(), "next");
+  EXPECT_GT(newest.layout()->lineCount(), 0);
+  EXPECT_TRUE(pane_.viewport()->rect().contains(pane_.cursorRect(QTextCursor(newest))));
+
+  pane_.add("held");
+  pane_.clear();
+  EXPECT_TRUE(pane_.document()->isEmpty());
+  pane_.add("new");
+  EXPECT_EQ(pane_.lines(), QStringList{"new"});
+}
+
 TEST_F(LogPaneTest, ClearEmptiesTextAndFormatting) {
   pane_.add("old");
   pane_.setColour(TextColour::MenuHighlight);

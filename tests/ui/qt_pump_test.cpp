@@ -24,8 +24,7 @@ namespace {
 // Generous: the machine may be loaded.
 constexpr qint64 kSlackMs = 5000;
 
-// The waits count on a millisecond clock, so a wait of ms ends after more than ms - 1 ms of
-// real time; measured in microseconds here.
+// A wait of ms lasts at least ms of real time; measured in microseconds here.
 struct Stopwatch {
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   void restart() { start = std::chrono::steady_clock::now(); }
@@ -37,7 +36,7 @@ struct Stopwatch {
   qint64 elapsed() const { return elapsedUs() / 1000; }
 };
 // At least ms on the waits' own millisecond clock.
-qint64 atLeastUs(int ms) { return (ms - 1) * qint64{1000}; }
+qint64 atLeastUs(int ms) { return ms * qint64{1000} - 1; }
 
 struct QtPumpTest : ::testing::Test {
   QtMessagePump pump;
@@ -109,6 +108,17 @@ TEST_F(QtPumpTest, WaitLastsItsFullTime) {
     waits.delayy(ms);
     EXPECT_GT(t.elapsedUs(), atLeastUs(ms));
     EXPECT_LT(t.elapsed(), ms + kSlackMs);
+  }
+}
+
+// Short waits started anywhere within a millisecond: none ends before its time.
+TEST_F(QtPumpTest, WaitsNeverEndEarly) {
+  for (int i = 0; i < 200; ++i) {
+    const int ms = 1 + i % 3;
+    Stopwatch t;
+    i % 2 ? waits.delayy(ms) : waits.delay(ms);
+    const qint64 us = t.elapsedUs();
+    EXPECT_GE(us, ms * qint64{1000}) << (i % 2 ? "Delayy(" : "Delay(") << ms << ")";
   }
 }
 

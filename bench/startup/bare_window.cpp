@@ -1,0 +1,20 @@
+// The anchor of the start-up benchmark: a bare Qt Widgets window of the tool's size, in the
+// tool's window font, showing one line of the same Chinese text as the tool's title.
+#include <QApplication>
+#include <QLabel>
+#include <QWidget>
+
+#include "ui/window_font.h"
+
+int main(int argc, char **argv) {
+  QApplication app(argc, argv);
+  QWidget window;
+  window.setFont(rfid::windowFont(11));
+  const QString title = QStringLiteral("USB 升级程序 V1.5.2");
+  window.setWindowTitle(title);
+  QLabel line(title, &window);
+  line.move(8, 8);
+  window.resize(960, 595 + 22);  // the tool's client area and menu bar
+  window.show();
+  return QApplication::exec();
+}
