@@ -48,10 +48,11 @@ void TForm1::buildIso15693Page() {
   Label44 = label(GroupBox10, "Label44", QStringLiteral("Get System Information :  "), 8, 198);
   Button5 = button(GroupBox10, "Button5", QStringLiteral("Get"), 352, 192);
   Button5->setEnabled(false);
-  Edit4 = edit(GroupBox10, "Edit4", QStringLiteral("42"), {224, 194, 33, 21});
-  Label45 = label(GroupBox10, "Label45", QStringLiteral("flag"), 261, 198);
-  Edit5 = edit(GroupBox10, "Edit5", QString(), {56, 226, 201, 21});
-  Label46 = label(GroupBox10, "Label46", QStringLiteral("UID   "), 261, 230);
+  // Its fields below its name, left to right: the flag, then the UID.
+  Edit4 = edit(GroupBox10, "Edit4", QStringLiteral("42"), {56, 226, 33, 21});
+  Label45 = label(GroupBox10, "Label45", QStringLiteral("flag"), 93, 230);
+  Edit5 = edit(GroupBox10, "Edit5", QString(), {124, 226, 201, 21});
+  Label46 = label(GroupBox10, "Label46", QStringLiteral("UID   "), 329, 230);
   Panel11 = separator(GroupBox10, "Panel11", 8, 260, 425);
 
   GroupBox12 = group(TabSheet3, "GroupBox12", QStringLiteral("读卡状态切换"), {8, 452, 441, 57});

@@ -280,6 +280,13 @@ TEST_F(CardCommandsTest, Cdate) {
   EXPECT_EQ(cdate("a b-"), "b- a  ");
 }
 
+// The buffer in which a write hands its data to the library.
+std::optional<std::size_t> dataInBuffer(std::string_view procedure) {
+  if (procedure == "WriteUserInfo") return 0;
+  if (procedure == "ISO15693_Write" || procedure == "UL_HLWrite") return 1;
+  return std::nullopt;
+}
+
 // A command with its fields, what it passes to its procedure and what it writes on success.
 struct SuccessCase {
   const char *name;
@@ -320,8 +327,8 @@ TEST_F(CardCommandsTest, SuccessLinesAndArgumentsOfEveryCommand) {
        {0, 0, data, {}},
        "ISO15693_Read",
        {0xFF, 0, 63},
-       plain({"success",
-              "the card datas is : " + listOf(Bytes(data.begin() + 1, data.begin() + 253)) + "\r\n"})},
+       plain({"success", "the card datas is : " +
+                             listOf(Bytes(data.begin() + 1, data.begin() + 253)) + "\r\n"})},
       {"15693 write, start fields",
        [](CardCommands &c) { c.write15693("42", "05", "01", "11 11 11 11"); },
        {},
@@ -423,6 +430,9 @@ TEST_F(CardCommandsTest, SuccessLinesAndArgumentsOfEveryCommand) {
     const FakeCall &call = onlyCall();
     EXPECT_EQ(call.procedure, c.procedure);
     EXPECT_EQ(call.arguments, c.arguments);
+    // Every buffer came zero-filled, apart from the data a write hands in.
+    for (std::size_t b = 0; b < call.buffers.size(); ++b)
+      if (dataInBuffer(call.procedure) != b) expectZeroFrom(call.buffers[b], 0);
     EXPECT_EQ(pane.lines, c.lines);
     EXPECT_EQ(pane.colour, kPlain);
     EXPECT_TRUE(boxes.shown.empty());
@@ -469,6 +479,10 @@ TEST_F(CardCommandsTest, WritesHandInTheirBytesWithZerosBehind) {
        [](CardCommands &c) { c.ulWrite(true, "3", "00", "111111112222222233333333f"); },
        {1, 3, 0},
        twelve},
+      {"Ultralight, commas in place of the blanks",
+       [](CardCommands &c) { c.ulWrite(false, "03", "04", "11,11,11,11,22,22,22,22,33,33,33,33"); },
+       {0, 3, 4},
+       twelve},
       {"Ultralight, count 10 is sixteen pages",
        [&](CardCommands &c) { c.ulWrite(false, "10", "15", pages64.substr(0, 128)); },
        {0, 16, 15},
@@ -492,6 +506,10 @@ TEST_F(CardCommandsTest, WritesHandInTheirBytesWithZerosBehind) {
       {"user information, 321 digits",
        [&](CardCommands &c) { c.writeUserInfo("7", "A0", hexOf(memoBytes) + "E"); },
        {7, 0xA0},
+       memoBytes},
+      {"user information, other characters between the digits",
+       [&](CardCommands &c) { c.writeUserInfo("00", "A0", "\r\n,;:-_.zZ" + memo + "\t#"); },
+       {0, 0xA0},
        memoBytes},
       {"user information, length 1A0",
        [&](CardCommands &c) { c.writeUserInfo("107", "1A0", hexOf(memoBytes)); },

@@ -163,6 +163,30 @@ TEST_F(CardPagesComponents, EveryComponentHasItsKindParentTextAndState) {
   }
 }
 
+// Within a row of the "15693" page the fields stand left to right, each followed by its label.
+TEST_F(CardPagesComponents, Iso15693RowsRunLeftToRightEachFieldBeforeItsLabel) {
+  const std::vector<std::vector<std::pair<const char *, const char *>>> rows = {
+      {{"flagr", "Label24"}, {"startr", "Label25"}, {"numberr", "Label29"}},
+      {{"flagw", "Label35"}, {"startw", "Label48"}, {"numberw", "Label72"}},
+      {{"dataw", "Label27"}},
+      {{"Edit4", "Label45"}, {"Edit5", "Label46"}},
+  };
+  for (const auto &row : rows) {
+    int rightOfLast = 0;
+    for (const auto &[fieldName, labelName] : row) {
+      SCOPED_TRACE(fieldName);
+      const auto *field = window.findChild<QWidget *>(QLatin1String(fieldName));
+      const auto *label = window.findChild<QWidget *>(QLatin1String(labelName));
+      ASSERT_TRUE(field && label);
+      EXPECT_GE(field->x(), rightOfLast);
+      EXPECT_GT(label->x(), field->geometry().right());
+      EXPECT_LT(label->geometry().top(), field->geometry().bottom()) << "on the field's line";
+      EXPECT_GT(label->geometry().bottom(), field->geometry().top()) << "on the field's line";
+      rightOfLast = label->geometry().right();
+    }
+  }
+}
+
 TEST_F(CardPagesComponents, PairsHintsAndPageLists) {
   for (const char *idle : {"Uli", "Ulii", "Uliii"}) {
     EXPECT_TRUE(window.findChild<QRadioButton *>(idle)->isChecked()) << idle;

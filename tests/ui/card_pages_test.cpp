@@ -426,6 +426,50 @@ TEST_F(CardPagesTest, TypeBRequestAndIdentityCard) {
   EXPECT_EQ(lines[0].size(), 21 + 19 + 11);
 }
 
+// A library that answers success and writes nothing: the window's buffers were zero-filled, so
+// every byte shown is 00 and a count byte left alone means one card.
+TEST_F(CardPagesTest, ASuccessThatWritesNothingShowsZeroBytes) {
+  const QString zeros7 = QStringLiteral("00 ").repeated(7);
+  const QString zeros8 = QStringLiteral("00 ").repeated(8);
+  const struct {
+    const char *button;
+    Procedure procedure;
+    QStringList lines;  // "success.." stands for the line with its time stamp
+  } cases[] = {
+      {"Button55", Procedure::UL_Request, {"success", "the card snr is.. " + zeros7, ""}},
+      {"Button18",
+       Procedure::UL_HLRead,
+       {"success", "the card snr is.. " + zeros7,
+        "the card data is.. " + QStringLiteral("00 ").repeated(16), ""}},
+      {"Button54", Procedure::UL_HLWrite, {"success", "the card snr is.. " + zeros7, ""}},
+      {"Button31", Procedure::TypeB_Request, {"success", zeros8, ""}},
+      {"Button7",
+       Procedure::TYPEB_SFZSNR,
+       {"success..", "It is only one card...", "the receive card number is :" + zeros8, ""}},
+      {"Button38",
+       Procedure::ISO15693_Read,
+       {"success", "the card datas is : " + QStringLiteral("00 ").repeated(20), ""}},
+      {"Button9",
+       Procedure::ReadUserInfo,
+       {"success..", "the receive card number is :" + QStringLiteral("00 ").repeated(160), ""}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.button);
+    cards().setFault({0, std::nullopt, c.procedure});
+    press(c.button);
+    ASSERT_EQ(cards().calls().size(), 1u);
+    ASSERT_EQ(lines.size(), c.lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      if (c.lines[i] == QStringLiteral("success..")) {
+        EXPECT_TRUE(lines[i].startsWith(c.lines[i])) << lines[i].toStdString();
+        EXPECT_EQ(lines[i].size(), 9 + 11) << "the time stamp behind it";
+      } else {
+        EXPECT_EQ(lines[i], c.lines[i]);
+      }
+    }
+  }
+}
+
 QString bytesFrom(const std::array<uint8_t, rfidsim::kUserInfoSize> &area, int from, int count) {
   QString text;
   for (int i = from; i < from + count; ++i)
