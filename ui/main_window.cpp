@@ -370,9 +370,9 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::N4Click() {
-  // Every running event loop is told to end; a handler that is pumping messages runs on to its
-  // end, and the program ends once control is back in the main loop.
-  QCoreApplication::exit(0);
+  // With a handler running (this one aside, when chosen from the menu), the end waits until the
+  // outermost has returned to the main loop.
+  rfid::requestExit();
 }
 
 void TForm1::N5Click() {
