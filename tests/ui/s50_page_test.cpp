@@ -447,7 +447,8 @@ TEST_F(S50Page, EndingTheProgramDuringALoopWaitsForTheLoopAndLeavesTheWindowWork
       way.end(window());
       endAt = now();
     });
-    // A modal box opened after the end was asked for stays open until it is closed.
+    // A modal box opened after the end was asked for, and after a handler run inside the loop
+    // has returned, stays open until it is closed.
     double aboutShownFor = -1;
     bool aboutSeen = false;
     QTimer::singleShot(120, [&] {
@@ -457,6 +458,7 @@ TEST_F(S50Page, EndingTheProgramDuringALoopWaitsForTheLoopAndLeavesTheWindowWork
           modal->close();
         }
       });
+      window().Button28->click();
       const double openedAt = now();
       window().N5->trigger();
       aboutShownFor = now() - openedAt;
