@@ -1,8 +1,11 @@
 // Every handler of the window runs through runGuarded: an error raised inside it ends the
 // handler where it arose, is shown in the application's error box, and control goes back to the
 // message loop with the window still working. Qt never sees an exception leave a slot.
+// It also counts the handlers running, so that the end of the program, asked for while one
+// runs, waits until the outermost has returned to the message loop.
 #pragma once
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QString>
 #include <exception>
@@ -12,8 +15,42 @@
 
 namespace rfid {
 
+namespace handlers {
+
+// The handlers running now, nested in one another's waits.
+inline int running = 0;
+// The end of the program was asked for while a handler ran.
+inline bool exitPending = false;
+
+// One handler's run; the outermost carries out a pending end as it returns.
+class Run {
+ public:
+  Run() { ++running; }
+  ~Run() {
+    if (--running == 0 && std::exchange(exitPending, false)) QCoreApplication::exit(0);
+  }
+  Run(const Run &) = delete;
+  Run &operator=(const Run &) = delete;
+};
+
+}  // namespace handlers
+
+// Ends the program: at once when no handler runs; otherwise the running handlers go on to
+// their end, the window staying shown and working, and the program ends when the outermost
+// has returned to the message loop. Until then every event loop runs as usual, so waits stay
+// idle and a modal dialog opened meanwhile works.
+inline void requestExit() {
+  if (handlers::running == 0) {
+    QCoreApplication::exit(0);
+  } else {
+    handlers::exitPending = true;
+  }
+}
+
 template <class Function>
 void runGuarded(Function &&function) noexcept {
+  // Also covers the error box, whose own loop runs inside the handler's run.
+  const handlers::Run run;
   try {
     std::forward<Function>(function)();
   } catch (const std::exception &error) {

@@ -21,10 +21,12 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
+#include <string>
 
 #include "cards/card_commands.h"
 #include "cards/device_library.h"
 #include "cards/reason.h"
+#include "core/code_page.h"
 #include "core/host.h"
 #include "link/link.h"
 #include "link/waits.h"
@@ -370,9 +372,9 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::N4Click() {
-  // Every running event loop is told to end; a handler that is pumping messages runs on to its
-  // end, and the program ends once control is back in the main loop.
-  QCoreApplication::exit(0);
+  // With a handler running (this one aside, when chosen from the menu), the end waits until the
+  // outermost has returned to the main loop.
+  rfid::requestExit();
 }
 
 void TForm1::N5Click() {
@@ -389,10 +391,18 @@ void TForm1::Copy1Click() { showm->copy(); }
 void TForm1::Paste1Click() { showm->paste(); }
 void TForm1::Cut1Click() { showm->cut(); }
 
-void TForm1::Send(const QString &payloadText) { core_->link.send(payloadText.toStdString()); }
-void TForm1::SendHex(const QString &frameText) { core_->link.sendHex(frameText.toStdString()); }
+namespace {
+
+// The link reads texts as the system's 8-bit code page, byte by byte: a byte of a double-byte
+// character that equals a hex digit counts as one.
+std::string codePageText(const QString &text) { return rfid::utf8ToGbk(text.toStdString()); }
+
+}  // namespace
+
+void TForm1::Send(const QString &payloadText) { core_->link.send(codePageText(payloadText)); }
+void TForm1::SendHex(const QString &frameText) { core_->link.sendHex(codePageText(frameText)); }
 void TForm1::checkdata(const QString &text, QString &result) {
-  result = QString::fromStdString(rfid::checkdata(text.toStdString()));
+  result = QString::fromStdString(rfid::checkdata(codePageText(text)));
 }
 void TForm1::Delay(int ms) { core_->waits.delay(ms); }
 void TForm1::Delayy(int ms) { core_->waits.delayy(ms); }

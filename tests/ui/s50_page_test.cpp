@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <ctime>
 #include <optional>
 #include <vector>
 
@@ -409,43 +410,97 @@ TEST_F(S50Page, CheckBox4RunsTheLoopThatWatchesCheckBox3) {
   expectNothingSent();
 }
 
-TEST_F(S50Page, ExitDuringALoopEndsTheProgramOnlyAfterTheLoopHasEnded) {
-  QElapsedTimer clock;
-  clock.start();
-  ClickTimes reads(window().Button3, clock);
-  double exitAt = -1;
-  double loopEndedAt = -1;
-  bool shownAfterExit = false;
-  QTimer::singleShot(0, [&] {
-    window().CheckBox1->click();
-    loopEndedAt = clock.nsecsElapsed() / 1e6;
-  });
-  QTimer::singleShot(60, [&] {
-    window().N4->trigger();
-    exitAt = clock.nsecsElapsed() / 1e6;
-  });
-  QTimer::singleShot(200, [&] {
-    shownAfterExit = window().isVisible();
-    window().CheckBox1->click();
-  });
-  // Should the program never end, end the loop with a code the test rejects.
-  QTimer safety;
-  safety.setSingleShot(true);
-  QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(7); });
-  safety.start(20000);
-  const int code = QApplication::exec();
-  const double endedAt = clock.nsecsElapsed() / 1e6;
-  safety.stop();
+// The processor time this thread has used, in milliseconds.
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
-  EXPECT_EQ(code, 0);
-  ASSERT_GE(exitAt, 0);
-  ASSERT_GE(loopEndedAt, 0) << "the program ended inside the loop";
-  EXPECT_GE(loopEndedAt, 200);
-  EXPECT_GE(endedAt, loopEndedAt);
-  EXPECT_TRUE(shownAfterExit);
-  // The window kept working: the loop went on clicking after "Exit".
-  EXPECT_GE(reads.between(exitAt, 200), 3u);
-  expectNothingSent();
+TEST_F(S50Page, EndingTheProgramDuringALoopWaitsForTheLoopAndLeavesTheWindowWorking) {
+  const struct {
+    const char *name;
+    void (*end)(TForm1 &);
+  } ways[] = {
+      {"Exit", [](TForm1 &w) { w.N4->trigger(); }},
+      {"closing the window", [](TForm1 &w) { w.close(); }},
+  };
+  for (const auto &way : ways) {
+    SCOPED_TRACE(way.name);
+    QElapsedTimer clock;
+    clock.start();
+    ClickTimes reads(window().Button3, clock);
+    auto now = [&] { return clock.nsecsElapsed() / 1e6; };
+    double endAt = -1;
+    double loopEndedAt = -1;
+    bool shownAfterEnd = true;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (endAt >= 0 && loopEndedAt < 0) shownAfterEnd = shownAfterEnd && window().isVisible();
+    });
+    watch.start(5);
+    QTimer::singleShot(0, [&] {
+      window().CheckBox1->click();
+      loopEndedAt = now();
+    });
+    QTimer::singleShot(60, [&] {
+      way.end(window());
+      endAt = now();
+    });
+    // A modal box opened after the end was asked for, and after a handler run inside the loop
+    // has returned, stays open until it is closed.
+    double aboutShownFor = -1;
+    bool aboutSeen = false;
+    QTimer::singleShot(120, [&] {
+      QTimer::singleShot(100, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+          aboutSeen = true;
+          modal->close();
+        }
+      });
+      window().Button28->click();
+      const double openedAt = now();
+      window().N5->trigger();
+      aboutShownFor = now() - openedAt;
+    });
+    // The waits of the loop stay idle while the end is pending.
+    double cpuFrom = 0;
+    double wallFrom = 0;
+    double cpuUsed = -1;
+    double wallPassed = -1;
+    QTimer::singleShot(400, [&] {
+      cpuFrom = threadCpuMs();
+      wallFrom = now();
+    });
+    QTimer::singleShot(1400, [&] {
+      cpuUsed = threadCpuMs() - cpuFrom;
+      wallPassed = now() - wallFrom;
+      window().CheckBox1->click();
+    });
+    // Should the program never end, end the loop with a code the test rejects.
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    safety.start(20000);
+    const int code = QApplication::exec();
+    const double endedAt = now();
+    safety.stop();
+    watch.stop();
+
+    EXPECT_EQ(code, 0);
+    ASSERT_GE(endAt, 0);
+    ASSERT_GE(loopEndedAt, 0) << "the program ended inside the loop";
+    EXPECT_GE(loopEndedAt, 1400);
+    EXPECT_GE(endedAt, loopEndedAt);
+    EXPECT_TRUE(shownAfterEnd) << "the window was hidden while the loop ran";
+    EXPECT_TRUE(aboutSeen) << "the about box did not open";
+    EXPECT_GE(aboutShownFor, 90);
+    // The window kept working: the loop went on clicking after the end was asked for.
+    EXPECT_GE(reads.between(endAt, 1400), 50u);
+    ASSERT_GT(wallPassed, 0);
+    EXPECT_LT(cpuUsed, wallPassed / 2) << "the waits kept the processor busy";
+    expectNothingSent();
+  }
 }
 
 }  // namespace
