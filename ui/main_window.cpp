@@ -21,12 +21,10 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
-#include <string>
 
 #include "cards/card_commands.h"
 #include "cards/device_library.h"
 #include "cards/reason.h"
-#include "core/code_page.h"
 #include "core/host.h"
 #include "link/link.h"
 #include "link/waits.h"
@@ -391,18 +389,10 @@ void TForm1::Copy1Click() { showm->copy(); }
 void TForm1::Paste1Click() { showm->paste(); }
 void TForm1::Cut1Click() { showm->cut(); }
 
-namespace {
-
-// The link reads texts as the system's 8-bit code page, byte by byte: a byte of a double-byte
-// character that equals a hex digit counts as one.
-std::string codePageText(const QString &text) { return rfid::utf8ToGbk(text.toStdString()); }
-
-}  // namespace
-
-void TForm1::Send(const QString &payloadText) { core_->link.send(codePageText(payloadText)); }
-void TForm1::SendHex(const QString &frameText) { core_->link.sendHex(codePageText(frameText)); }
+void TForm1::Send(const QString &payloadText) { core_->link.send(payloadText.toStdString()); }
+void TForm1::SendHex(const QString &frameText) { core_->link.sendHex(frameText.toStdString()); }
 void TForm1::checkdata(const QString &text, QString &result) {
-  result = QString::fromStdString(rfid::checkdata(codePageText(text)));
+  result = QString::fromStdString(rfid::checkdata(text.toStdString()));
 }
 void TForm1::Delay(int ms) { core_->waits.delay(ms); }
 void TForm1::Delayy(int ms) { core_->waits.delayy(ms); }

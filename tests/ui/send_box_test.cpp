@@ -92,11 +92,6 @@ TEST_F(SendBox, TheMemosTextGoesOutAsItsBytesWithNoFrameAroundThem) {
        QStringLiteral("AA 00 03\n85 01 78\n\nff BB"),
        {{0xAA, 0x00, 0x03, 0x85, 0x01, 0x78, 0xFF, 0xBB}},
        {}},
-      // The text is GBK: the second byte of 丄 (81 41) is the digit A.
-      {"a double-byte character with a digit byte",
-       QStringLiteral("5丄 中 BB"),
-       {{0x5A, 0xBB}},
-       {}},
       {"255 bytes, the most a frame holds",
        QStringLiteral("5A ").repeated(255),
        {Bytes(255, 0x5A)},

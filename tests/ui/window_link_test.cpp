@@ -49,9 +49,6 @@ TEST_F(WindowLinkTest, CheckdataAndFalsereasonGoToTheCore) {
   QString result = QStringLiteral("old");
   window.checkdata(QStringLiteral("AA 00 03 85 01 78 ff BB 中"), result);
   EXPECT_EQ(result, QStringLiteral("AA0003850178ffBB"));
-  // Texts are GBK: the second byte of 丄 (81 41) is the digit A.
-  window.checkdata(QStringLiteral("5丄"), result);
-  EXPECT_EQ(result, QStringLiteral("5A"));
   window.falsereason(QStringLiteral("83"));
   EXPECT_EQ(rfid::ReasonText, "The card is not exist....");
   window.falsereason(QStringLiteral("00"));
