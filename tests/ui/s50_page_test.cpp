@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/qt_print.h"
+#include "ui/ending_ways.h"
 #include "ui/sim_window.h"
 
 namespace {
@@ -418,14 +419,7 @@ double threadCpuMs() {
 }
 
 TEST_F(S50Page, EndingTheProgramDuringALoopWaitsForTheLoopAndLeavesTheWindowWorking) {
-  const struct {
-    const char *name;
-    void (*end)(TForm1 &);
-  } ways[] = {
-      {"Exit", [](TForm1 &w) { w.N4->trigger(); }},
-      {"closing the window", [](TForm1 &w) { w.close(); }},
-  };
-  for (const auto &way : ways) {
+  for (const EndingWay &way : kEndingWays) {
     SCOPED_TRACE(way.name);
     QElapsedTimer clock;
     clock.start();

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "support/qt_print.h"
+#include "ui/ending_ways.h"
 #include "ui/upgrade_window.h"
 
 using rfid::TForm1;
@@ -131,16 +132,9 @@ TEST_F(DuringUpgradeE2E, ClearEmptiesThePaneAndTheNextLinesStartAtTheTop) {
 }
 
 TEST_F(DuringUpgradeE2E, ExitOrClosingEndsTheProgramOnlyAfterTheUpgradeHasClosed) {
-  const struct {
-    const char *name;
-    void (*end)(TForm1 &);
-  } ways[] = {
-      {"Exit", [](TForm1 &w) { w.N4->trigger(); }},
-      {"closing the window", [](TForm1 &w) { w.close(); }},
-  };
   const Bytes image = pattern(1000, 4);
   const QString path = writeFile(QStringLiteral("p.bin"), image);
-  for (const auto &way : ways) {
+  for (const EndingWay &way : kEndingWays) {
     SCOPED_TRACE(way.name);
     reader().reset();
     newWindow();
