@@ -1,0 +1,36 @@
+#include "ui/file_dialog.h"
+
+#include <QFileSystemModel>
+
+namespace rfid {
+
+FileDialog::FileDialog(QWidget *parent) : QFileDialog(parent) {
+  // Our dialogs are drawn by Qt itself, so the folder is listed by the dialog's own model.
+  setOption(QFileDialog::DontUseNativeDialog);
+  model_ = findChild<QFileSystemModel *>();
+}
+
+void FileDialog::setVisible(bool visible) {
+  if (model_ != nullptr && visible && !isVisible() &&
+      model_->testOption(QFileSystemModel::DontWatchForChanges)) {
+    model_->setOption(QFileSystemModel::DontWatchForChanges, false);
+    // The model lists a folder again, and watches it again, only once its root has moved away:
+    // the folder may have changed while nobody watched it.
+    const QString folder = model_->rootPath();
+    model_->setRootPath(QString());
+    model_->setRootPath(folder);
+  }
+  QFileDialog::setVisible(visible);
+  if (model_ != nullptr && !visible) model_->setOption(QFileSystemModel::DontWatchForChanges, true);
+}
+
+QFileDialog *LazyFileDialog::get() {
+  if (dialog_ == nullptr) {
+    dialog_ = new FileDialog(parent_);
+    dialog_->setObjectName(QString::fromLatin1(name_));
+    setup_(*dialog_);
+  }
+  return dialog_;
+}
+
+}  // namespace rfid
