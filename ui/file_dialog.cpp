@@ -15,10 +15,17 @@ void FileDialog::setVisible(bool visible) {
       model_->testOption(QFileSystemModel::DontWatchForChanges)) {
     model_->setOption(QFileSystemModel::DontWatchForChanges, false);
     // The model lists a folder again, and watches it again, only once its root has moved away:
-    // the folder may have changed while nobody watched it.
+    // the folder may have changed while nobody watched it. The dialog takes no note of the
+    // round trip (its "Back" list would gain two stops).
+    const bool followed = QObject::disconnect(model_, SIGNAL(rootPathChanged(QString)), this,
+                                              SLOT(_q_pathChanged(QString)));
     const QString folder = model_->rootPath();
     model_->setRootPath(QString());
     model_->setRootPath(folder);
+    if (followed) {
+      QObject::connect(model_, SIGNAL(rootPathChanged(QString)), this,
+                       SLOT(_q_pathChanged(QString)));
+    }
   }
   QFileDialog::setVisible(visible);
   if (model_ != nullptr && !visible) model_->setOption(QFileSystemModel::DontWatchForChanges, true);

@@ -14,6 +14,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <fstream>
 #include <set>
 #include <string>
@@ -116,29 +117,40 @@ TEST_F(FileDialogs, EachOpensInTheFolderItWasLastUsedIn) {
 
 TEST_F(FileDialogs, WatchTheirFolderOnlyWhileOpenAndListItAfreshOnOpening) {
   const QString program = writeFile(QStringLiteral("program.bin"), pattern(64));
+  QString before;
   runLoad(window().btn1, [&](QWidget *modal) {
-    if (auto *dialog = qobject_cast<QFileDialog *>(modal)) dialog->setDirectory(dir_.path());
+    if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+      before = dialog->directory().path();
+      dialog->setDirectory(dir_.path());
+    }
     acceptWithName(modal, program);
   });
   ASSERT_EQ(window().edt1->text(), program);
   EXPECT_FALSE(watched(dir_.path()));
 
-  // A file another program writes while the dialog is closed shows when it opens again.
+  // A file another program writes while the dialog is closed shows when it opens again, and
+  // "Back" goes where the operator was before.
   writeFile(QStringLiteral("later.bin"), pattern(16));
   bool watchedWhileOpen = false;
   int rows = 0;
   QString folder;
+  QString back;
   inspectDialog([&] { window().btn1->click(); },
                 [&](QFileDialog &d) {
                   (void)QTest::qWaitFor([&] { return listedRows(d) == 2; });
                   rows = listedRows(d);
                   watchedWhileOpen = watched(dir_.path());
                   folder = d.directory().absolutePath();
+                  if (auto *button = d.findChild<QToolButton *>(QStringLiteral("backButton"))) {
+                    button->click();
+                    back = d.directory().path();
+                  }
                 });
   EXPECT_EQ(rows, 2);
   EXPECT_TRUE(watchedWhileOpen);
   EXPECT_EQ(folder, QDir(dir_.path()).absolutePath());
   EXPECT_FALSE(watched(dir_.path()));
+  EXPECT_EQ(back, before);
 }
 
 }  // namespace
