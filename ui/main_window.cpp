@@ -141,7 +141,26 @@ void PageControl::setTabWidth(int width) {
 
 int PageControl::tabWidth() const { return static_cast<FixedWidthTabBar *>(tabBar())->width_; }
 
-TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
+namespace {
+
+void setUpSaveDialog(QFileDialog &dialog) {
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  // An existing file is replaced without asking.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+}
+
+void setUpOpenDialog(QFileDialog &dialog) {
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::AnyFile);
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : QMainWindow(parent),
+      SaveDialog1(this, "SaveDialog1", setUpSaveDialog),
+      OpenDialog1(this, "OpenDialog1", setUpOpenDialog) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("USB 升级程序 V1.5.2"));
   setFont(rfid::windowFont(11));
@@ -154,7 +173,6 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
   buildLogGroup();
   StatusBar1 = make<QStatusBar>(client, "StatusBar1");
   buildMenus();
-  buildDialogs();
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
 
@@ -292,22 +310,6 @@ void TForm1::buildMenus() {
   Ultralight1 = action(N2, "Ultralight1", QStringLiteral("Ultralight"));
   ISO14443B1 = action(N2, "ISO14443B1", QStringLiteral("ISO14443B"));
   ISO156931 = action(N2, "ISO156931", QStringLiteral("ISO15693"));
-}
-
-void TForm1::buildDialogs() {
-  SaveDialog1 = new QFileDialog(this);
-  SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-  SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
-  SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-  SaveDialog1->setFileMode(QFileDialog::AnyFile);
-  // An existing file is replaced without asking.
-  SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
-
-  OpenDialog1 = new QFileDialog(this);
-  OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-  OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
-  OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-  OpenDialog1->setFileMode(QFileDialog::AnyFile);
 }
 
 void TForm1::orderTabs() {

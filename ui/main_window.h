@@ -8,10 +8,11 @@
 #include <QTabWidget>
 #include <memory>
 
+#include "ui/file_dialog.h"
+
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QFileDialog;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -317,9 +318,10 @@ class TForm1 : public QMainWindow {
   QAction *Paste1;
   QAction *Cut1;
 
-  // Persistent file dialogs: what one command sets on them stays for the next.
-  QFileDialog *SaveDialog1;
-  QFileDialog *OpenDialog1;
+  // Persistent file dialogs, built the first time they are asked for: what one command sets on
+  // them stays for the next.
+  rfid::LazyFileDialog SaveDialog1;
+  rfid::LazyFileDialog OpenDialog1;
 
   QTimer *Timer1;  // disabled, never used
 
@@ -401,7 +403,6 @@ class TForm1 : public QMainWindow {
   void buildIso15693Page();    // ui/page_iso15693.cpp
   void buildLogGroup();
   void buildMenus();
-  void buildDialogs();
   void orderTabs();
   void connectHandlers();
   void placeStatusBar();

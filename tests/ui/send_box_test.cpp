@@ -44,19 +44,6 @@ class SendBox : public UpgradeWindowTest {
   }
 };
 
-// Runs the command, hands the file dialog it opens to look, and cancels the dialog.
-void inspectDialog(const std::function<void()> &command,
-                   const std::function<void(QFileDialog &)> &look) {
-  ModalDriver driver([&](QWidget *modal) {
-    auto *dialog = qobject_cast<QFileDialog *>(modal);
-    ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
-    look(*dialog);
-    dialog->reject();
-  });
-  command();
-  EXPECT_TRUE(driver.acted());
-}
-
 Bytes bytesOf(const QString &hex) {
   Bytes bytes;
   const QByteArray digits = QByteArray::fromHex(hex.toLatin1());

@@ -33,6 +33,7 @@
 
 #include "drivers/sim/reader_sim.h"
 #include "support/frames.h"
+#include "support/modal_driver.h"
 #include "ui/log_pane.h"
 #include "ui/main_window.h"
 #include "upgrade/fakes.h"
@@ -66,6 +67,19 @@ inline QString hexDump(const Bytes &bytes) {
     text += QStringLiteral("%1 ").arg(b, 2, 16, QLatin1Char('0')).toUpper();
   }
   return text;
+}
+
+// Runs the command, hands the file dialog it opens to look, and cancels the dialog.
+inline void inspectDialog(const std::function<void()> &command,
+                          const std::function<void(QFileDialog &)> &look) {
+  ModalDriver driver([&](QWidget *modal) {
+    auto *dialog = qobject_cast<QFileDialog *>(modal);
+    ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+    look(*dialog);
+    dialog->reject();
+  });
+  command();
+  EXPECT_TRUE(driver.acted());
 }
 
 // Frames joined in order.
@@ -327,10 +341,8 @@ class UpgradeWindowTest : public testing::Test {
     return closer.boxes();
   }
 
-  QTemporaryDir dir_;
-  std::unique_ptr<TForm1> window_;
-
- private:
+  // Clicks a load button and hands the file dialog it opens to fill. Any message box the load
+  // shows is noted and closed; the boxes are returned.
   std::vector<Box> runLoad(QPushButton *button, std::function<void(QWidget *)> fill) {
     // The first modal widget is the open dialog; a box after it (a refused file) is noted.
     std::vector<Box> boxes;
@@ -364,6 +376,9 @@ class UpgradeWindowTest : public testing::Test {
     }
     return boxes;
   }
+
+  QTemporaryDir dir_;
+  std::unique_ptr<TForm1> window_;
 };
 
 }  // namespace e2e

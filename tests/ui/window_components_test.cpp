@@ -338,7 +338,7 @@ TEST_F(WindowTest, LogPaneContextMenuOpensThePopup) {
 }
 
 TEST_F(WindowTest, FileDialogsArePersistentAndNotNative) {
-  for (QFileDialog *dialog : {window.SaveDialog1, window.OpenDialog1}) {
+  for (QFileDialog *dialog : {window.SaveDialog1.get(), window.OpenDialog1.get()}) {
     SCOPED_TRACE(dialog->objectName().toStdString());
     EXPECT_EQ(window.findChild<QFileDialog *>(dialog->objectName()), dialog);
     EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
