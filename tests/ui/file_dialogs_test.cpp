@@ -1,12 +1,11 @@
 // The window's file dialogs: none is built with the window; each is built once, on first use,
-// and then kept with its folder, title and filter; while closed it watches no folder (checked
-// in the kernel's own list of this process's inotify watches), and opened again it lists its
-// folder afresh.
+// and then kept, so it opens in the folder it was last used in (the titles and the filter they
+// keep: the send box tests); while closed it watches no folder (checked in the kernel's own list
+// of this process's inotify watches), and opened again it lists its folder afresh.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
