@@ -9,8 +9,9 @@ namespace rfid {
 
 class QtMessagePump : public MessagePump {
  public:
-  // Repaints that the pump's own passes leave for later: at most one a this long.
-  static constexpr std::chrono::milliseconds kRepaintInterval{100};
+  // Repaints that the pump's own passes leave for later: at most one in this long (five a
+  // second keep the window alive; each costs the upload several milliseconds).
+  static constexpr std::chrono::milliseconds kRepaintInterval{200};
 
   // Handles every waiting event and returns. A core loop calls this several times for every
   // frame it sends (a record upload about a thousand times a second), and a repaint of the
