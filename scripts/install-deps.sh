@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libgl-dev
   libhidapi-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth x11-apps imagemagick libxcb1-dev
+  xvfb xauth x11-apps x11-utils imagemagick libxcb1-dev
   fonts-noto-cjk
   libreoffice-writer-nogui
 )

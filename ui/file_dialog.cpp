@@ -1,6 +1,9 @@
 #include "ui/file_dialog.h"
 
+#include <QCoreApplication>
 #include <QFileSystemModel>
+#include <QFocusEvent>
+#include <QLineEdit>
 
 namespace rfid {
 
@@ -28,7 +31,15 @@ void FileDialog::setVisible(bool visible) {
     }
   }
   QFileDialog::setVisible(visible);
-  if (model_ != nullptr && !visible) model_->setOption(QFileSystemModel::DontWatchForChanges, true);
+  if (visible) return;
+  if (model_ != nullptr) model_->setOption(QFileSystemModel::DontWatchForChanges, true);
+  // A closed dialog can keep a line edit that had the focus blinking its caret, twice a second
+  // for the rest of the run, when no focus-out reached it (no window manager took the focus
+  // away): its editing ends with the dialog.
+  for (QLineEdit *edit : findChildren<QLineEdit *>()) {
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(edit, &out);
+  }
 }
 
 QFileDialog *LazyFileDialog::get() {

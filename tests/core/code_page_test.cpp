@@ -30,7 +30,7 @@ TEST(CodePage, ACharacterGbkCannotHoldIsWrittenAsAQuestionMark) {
                       "b"),
             "a?b");                                           // U+1F600
   EXPECT_EQ(utf8ToGbk("\xD7\x90\xE4\xB8\xAD"), "?\xD6\xD0");  // Hebrew alef, then 中
-  // Bytes that are no UTF-8: each character-sized piece is one "?", the rest is kept.
+  // Bytes that are no UTF-8: each character-sized run of bytes is one "?", the rest is kept.
   EXPECT_EQ(utf8ToGbk("x\xFFy"), "x?y");
   EXPECT_EQ(utf8ToGbk("\xE4\xB8"
                       "z"),

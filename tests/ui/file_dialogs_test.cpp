@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
@@ -150,6 +152,55 @@ TEST_F(FileDialogs, WatchTheirFolderOnlyWhileOpenAndListItAfreshOnOpening) {
   EXPECT_EQ(folder, QDir(dir_.path()).absolutePath());
   EXPECT_FALSE(watched(dir_.path()));
   EXPECT_EQ(back, before);
+}
+
+// Counts the timer events that reach the line edits' text controls inside a widget: a caret
+// blinks by them.
+class TimerCounter : public QObject {
+ public:
+  explicit TimerCounter(QWidget &inside) : inside_(inside) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject *receiver, QEvent *event) override {
+    if (event->type() == QEvent::Timer && qobject_cast<QLineEdit *>(receiver->parent())) {
+      for (QObject *o = receiver; o != nullptr; o = o->parent()) {
+        if (o == &inside_) {
+          ++count;
+          break;
+        }
+      }
+    }
+    return false;
+  }
+
+ private:
+  QWidget &inside_;
+};
+
+TEST_F(FileDialogs, AClosedDialogBlinksNoCaret) {
+  const QString program = writeFile(QStringLiteral("program.bin"), pattern(64));
+  // The operator types the name into the dialog's name field and presses Open.
+  {
+    ModalDriver driver([&](QWidget *modal) {
+      auto *dialog = qobject_cast<QFileDialog *>(modal);
+      if (dialog == nullptr) return;
+      dialog->setDirectory(dir_.path());
+      auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+      auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+      if (edit == nullptr || buttons == nullptr) return;
+      edit->setText(QStringLiteral("program.bin"));
+      buttons->button(QDialogButtonBox::Open)->click();
+    });
+    window().btn1Click();
+  }
+  ASSERT_EQ(window().edt1->text(), program);
+  // A caret blinks twice a second: over 1.5 s a closed dialog's name field blinks none.
+  TimerCounter timers(*window().OpenDialog1);
+  QTest::qWait(1500);
+  EXPECT_EQ(timers.count, 0);
 }
 
 }  // namespace

@@ -311,9 +311,11 @@ TEST_F(S50Page, ALoopClicksAtOnceThenEveryTenMillisecondsUntilItsBoxIsUnchecked)
     EXPECT_FALSE(loop.box->isChecked());
     ASSERT_GE(uncheckedAt, 0) << "the loop returned before its box was unchecked";
     ASSERT_GE(clicks.at.size(), 3u);
-    EXPECT_LT(clicks.at.front() - checkedAt, 5) << "the first click did not come at once";
+    // Before the first Delay(10): sooner than one wait could end.
+    EXPECT_LT(clicks.at.front() - checkedAt, 9) << "the first click did not come at once";
     for (std::size_t i = 1; i < clicks.at.size(); ++i) {
-      // Delay(10) reads a millisecond clock: at least 9 ms in full have passed.
+      // Each click follows a Delay(10), which never ends early (9: the clicks' own stamps are
+      // taken a little apart from the wait).
       EXPECT_GE(clicks.at[i] - clicks.at[i - 1], 9) << "click " << i;
     }
     // About every 10 ms: never more clicks than the waits allow.
