@@ -24,13 +24,21 @@ for binary in "${binaries[@]}"; do
 done
 [ ${#tests[@]} -gt 0 ] || { echo "no window tests found in $build/bin" >&2; exit 1; }
 
-# One test: its output is shown only when it fails.
+# One test, on an X server of its own: tests that run side by side on one server take the
+# input focus and the clipboard from each other. The server picks a free display itself and
+# names it once it accepts connections. The test's output is shown only when it fails.
 run_one='
-  log=$(mktemp -p "$1") && shift
-  if ! "$1" --gtest_filter="$2" >"$log" 2>&1; then
-    echo "FAILED on xcb: $2"; cat "$log"; exit 1
-  fi'
-printf '%s\n' "${tests[@]}" |
-  xvfb-run -a -s "-screen 0 1280x800x24" env QT_QPA_PLATFORM=xcb \
-    xargs -P 4 -L 1 bash -c "$run_one" run-one "$logs"
+  logs=$1 && shift
+  log=$(mktemp -p "$logs")
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$log.display" 2>"$log.server" &
+  server=$!
+  for _ in $(seq 200); do [ -s "$log.display" ] && break; sleep 0.05; done
+  if [ ! -s "$log.display" ]; then
+    echo "FAILED on xcb: $2 (no X server)"; cat "$log.server"; kill "$server"; exit 1
+  fi
+  DISPLAY=:$(cat "$log.display") QT_QPA_PLATFORM=xcb "$1" --gtest_filter="$2" >"$log" 2>&1
+  status=$?
+  kill "$server"; wait "$server" 2>/dev/null
+  if [ "$status" -ne 0 ]; then echo "FAILED on xcb: $2"; cat "$log"; exit 1; fi'
+printf '%s\n' "${tests[@]}" | xargs -P 4 -L 1 bash -c "$run_one" run-one "$logs"
 echo "${#tests[@]} window tests passed on xcb"

@@ -86,7 +86,9 @@ TEST_F(UsbUpgradeE2E, UploadsFilesOfEverySizeAndTheReaderHoldsThem) {
   // An upgrade that fails afterwards leaves the reader with the program it held.
   const Bytes held = reader().program();
   const Bytes other = pattern(300, 99);
-  EXPECT_TRUE(load(window().btn1, writeFile(QStringLiteral("other.bin"), other)).empty());
+  const QString otherPath = writeFile(QStringLiteral("other.bin"), other);
+  EXPECT_TRUE(load(window().btn1, otherPath).empty());
+  ASSERT_EQ(window().edt1->text(), otherPath);
   window().Clear1->trigger();
   const std::size_t before = reader().frames().size();
   reader().setShortWriteAt(4);  // A0, A1, record 0, record 1, then record 2 falls short

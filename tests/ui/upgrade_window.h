@@ -300,14 +300,31 @@ class UpgradeWindowTest : public testing::Test {
       static_cast<QDialog *>(dialog)->done(0);
       return;
     }
+    // Typing goes to the field with the focus, as when a user clicks into it first: the dialog
+    // drops the file selected last time from its selection only while its field has the focus,
+    // and would otherwise open that file along with the typed one. On a loaded machine the
+    // dialog's window can be mapped well before it is made active.
+    dialog->activateWindow();
+    if (!QTest::qWaitForWindowActive(dialog, 10000)) {
+      ADD_FAILURE() << "the file dialog was never made active";
+    }
+    edit->setFocus(Qt::MouseFocusReason);
     // The whole name in one edit: typed key by key, a path lets the dialog's completion move to
     // a folder half-way (it lists folders in the background) and the rest lands there.
     // The dialog lists its folder in the background and, when the listing lands, may put the
     // name selected last time back into the field: set the name until it holds.
-    for (int i = 0; i < 100; ++i) {
+    bool taken = false;
+    for (int i = 0; i < 1000 && !taken; ++i) {
       edit->setText(path);
       QTest::qWait(10);
-      if (dialog->selectedFiles() == QStringList{path}) break;
+      taken = dialog->selectedFiles() == QStringList{path};
+    }
+    if (!taken) {
+      ADD_FAILURE() << "the open dialog would open "
+                    << dialog->selectedFiles().join(u',').toStdString() << ", not "
+                    << path.toStdString();
+      static_cast<QDialog *>(dialog)->done(0);
+      return;
     }
     open->click();
     if (dialog->isVisible()) {
