@@ -21,6 +21,8 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
+#include <functional>
+#include <utility>
 
 #include "cards/card_commands.h"
 #include "cards/device_library.h"
@@ -45,8 +47,9 @@ TForm1 *Form1 = nullptr;
 // What the handlers work with: the reader link over the transport library beside the program,
 // the waits, the program image, the upgrade sequences and the card test commands.
 struct TForm1::Core {
-  Core(LogPaneWidget &log, QRadioButton &debugState)
-      : link(usb, log, [&debugState] { return debugState.isChecked(); }),
+  // debugState: whether the frames are to be shown in the log.
+  Core(LogPaneWidget &log, std::function<bool()> debugState)
+      : link(usb, log, std::move(debugState)),
         waits(pump, clock),
         upgrader(link, waits, log, pump, boxes, image),
         cards(rfid::boundDeviceLibrary(), log, boxes) {}
@@ -185,7 +188,10 @@ TForm1::TForm1(QWidget *parent)
     move(area.center() - QPoint(kOuterSize.width() / 2, kOuterSize.height() / 2));
   }
 
-  core_ = std::make_unique<Core>(*showm, *RadioButton4);
+  // The frames are shown while "USB数据调试状态状态" on the 15693 page is checked; the page
+  // starts with it unchecked.
+  core_ = std::make_unique<Core>(
+      *showm, [this] { return RadioButton4 != nullptr && RadioButton4->isChecked(); });
   orderTabs();
   connectHandlers();
   rfid::runGuarded([this] { FormCreate(); });
@@ -219,12 +225,25 @@ void TForm1::buildPages() {
     PageControl1->setTabVisible(index, index == 0);
   }
   buildSystemSettingPage();
-  buildS50Page();
   buildSendBox();
   buildUserInfoGroup();
+}
+
+void TForm1::buildCardPages() {
+  if (cardPagesBuilt_) return;
+  cardPagesBuilt_ = true;
+  buildS50Page();
   buildUltralightPage();
   buildTypeBPage();
   buildIso15693Page();
+  using rfid::connectHandler;
+  connectHandler(Button28, &QPushButton::clicked, this, &TForm1::Button28Click);
+  connectHandler(CheckBox1, &QCheckBox::clicked, this, &TForm1::CheckBox1Click);
+  connectHandler(CheckBox2, &QCheckBox::clicked, this, &TForm1::CheckBox2Click);
+  connectHandler(CheckBox3, &QCheckBox::clicked, this, &TForm1::CheckBox3Click);
+  // What the form's creation sets on the Ultralight page's lists.
+  ListBox1->setCurrentRow(0);
+  ListBox2->setCurrentRow(4);
 }
 
 void TForm1::buildSystemSettingPage() {
@@ -340,11 +359,6 @@ void TForm1::connectHandlers() {
   connectHandler(Button13, &QPushButton::clicked, this, &TForm1::Button13Click);
   connectHandler(Button12, &QPushButton::clicked, this, &TForm1::Button12Click);
   connectHandler(CheckBox4, &QCheckBox::clicked, this, &TForm1::CheckBox3Click);
-
-  connectHandler(Button28, &QPushButton::clicked, this, &TForm1::Button28Click);
-  connectHandler(CheckBox1, &QCheckBox::clicked, this, &TForm1::CheckBox1Click);
-  connectHandler(CheckBox2, &QCheckBox::clicked, this, &TForm1::CheckBox2Click);
-  connectHandler(CheckBox3, &QCheckBox::clicked, this, &TForm1::CheckBox3Click);
 }
 
 void TForm1::placeStatusBar() {
@@ -366,8 +380,7 @@ void TForm1::closeEvent(QCloseEvent *event) {
 void TForm1::FormCreate() {
   PageControl1->setTabWidth(PageControl1->width() / 6 - 1);
   PageControl1->setCurrentIndex(0);
-  ListBox1->setCurrentRow(0);
-  ListBox2->setCurrentRow(4);
+  // The rows of ListBox1 and ListBox2 are set when their page is built.
   btn2->setEnabled(false);
 }
 

@@ -48,282 +48,288 @@ class TForm1 : public QMainWindow {
   explicit TForm1(QWidget *parent = nullptr);
   ~TForm1() override;
 
+  // The card test pages behind the hidden tabs ("14443A-MF", "Ultralight", "14443 B", "15693")
+  // are built the first time they are asked for: the first screen shows none of them. Until
+  // then their components are null. Building them again does nothing.
+  void buildCardPages();
+  bool cardPagesBuilt() const { return cardPagesBuilt_; }
+
   // Page control and pages, in page order: TabSheet1 "System Setting" (the only tab shown),
   // TabSheet2 "14443A-MF", TabSheet5 "Ultralight", TabSheet4 "14443 B", TabSheet3 "15693".
-  PageControl *PageControl1;
-  QWidget *TabSheet1;
-  QWidget *TabSheet2;
-  QWidget *TabSheet5;
-  QWidget *TabSheet4;
-  QWidget *TabSheet3;
+  PageControl *PageControl1 = nullptr;
+  QWidget *TabSheet1 = nullptr;
+  QWidget *TabSheet2 = nullptr;
+  QWidget *TabSheet5 = nullptr;
+  QWidget *TabSheet4 = nullptr;
+  QWidget *TabSheet3 = nullptr;
 
   // USB upgrade group.
-  QGroupBox *GroupBox2;
-  QPushButton *Button1;
-  QLineEdit *Edit11;
-  QLabel *Label1;
-  QLineEdit *edt1;
-  QPushButton *btn1;
-  QPushButton *btn2;
+  QGroupBox *GroupBox2 = nullptr;
+  QPushButton *Button1 = nullptr;
+  QLineEdit *Edit11 = nullptr;
+  QLabel *Label1 = nullptr;
+  QLineEdit *edt1 = nullptr;
+  QPushButton *btn1 = nullptr;
+  QPushButton *btn2 = nullptr;
 
   // Wireless upgrade group.
-  QGroupBox *GroupBox14;
-  QPushButton *Button2;
-  QLineEdit *Edit10;
-  QPushButton *Button14;
+  QGroupBox *GroupBox14 = nullptr;
+  QPushButton *Button2 = nullptr;
+  QLineEdit *Edit10 = nullptr;
+  QPushButton *Button14 = nullptr;
 
   // The "14443A-MF" page: all of it in GroupBox8 "Type A", six rows separated by Panel1 to
   // Panel5. Each row's two radio pairs sit in containers of their own.
-  QGroupBox *GroupBox8;
-  QFrame *Panel1;
-  QFrame *Panel2;
-  QFrame *Panel3;
-  QFrame *Panel4;
-  QFrame *Panel5;
+  QGroupBox *GroupBox8 = nullptr;
+  QFrame *Panel1 = nullptr;
+  QFrame *Panel2 = nullptr;
+  QFrame *Panel3 = nullptr;
+  QFrame *Panel4 = nullptr;
+  QFrame *Panel5 = nullptr;
   // Row "Read:".
-  QLabel *Label7;
-  QLabel *Label10;
-  QGroupBox *GroupBox4;
-  QRadioButton *reqi;
-  QRadioButton *reqa;
-  QGroupBox *GroupBox5;
-  QRadioButton *keya;
-  QRadioButton *keyb;
-  QLabel *Label12;
-  QComboBox *ComboBox5;
-  QLabel *Label9;
-  QComboBox *ComboBox6;
-  QLabel *Label11;
-  QComboBox *ComboBox4;
-  QPushButton *Button3;
-  QCheckBox *CheckBox1;
+  QLabel *Label7 = nullptr;
+  QLabel *Label10 = nullptr;
+  QGroupBox *GroupBox4 = nullptr;
+  QRadioButton *reqi = nullptr;
+  QRadioButton *reqa = nullptr;
+  QGroupBox *GroupBox5 = nullptr;
+  QRadioButton *keya = nullptr;
+  QRadioButton *keyb = nullptr;
+  QLabel *Label12 = nullptr;
+  QComboBox *ComboBox5 = nullptr;
+  QLabel *Label9 = nullptr;
+  QComboBox *ComboBox6 = nullptr;
+  QLabel *Label11 = nullptr;
+  QComboBox *ComboBox4 = nullptr;
+  QPushButton *Button3 = nullptr;
+  QCheckBox *CheckBox1 = nullptr;
   // Row "Write:".
-  QLabel *Label8;
-  QLabel *Label13;
-  QGroupBox *GroupBox6;
-  QRadioButton *reqii;
-  QRadioButton *reqaa;
-  QGroupBox *GroupBox7;
-  QRadioButton *keyaa;
-  QRadioButton *keybb;
-  QLabel *Label15;
-  QComboBox *ComboBox7;
-  QLabel *Label14;
-  QComboBox *ComboBox8;
-  QLabel *Label16;
-  QComboBox *ComboBox9;
-  QLabel *Label17;
-  QLineEdit *Edit3;
-  QPushButton *Button4;
-  QCheckBox *CheckBox2;
+  QLabel *Label8 = nullptr;
+  QLabel *Label13 = nullptr;
+  QGroupBox *GroupBox6 = nullptr;
+  QRadioButton *reqii = nullptr;
+  QRadioButton *reqaa = nullptr;
+  QGroupBox *GroupBox7 = nullptr;
+  QRadioButton *keyaa = nullptr;
+  QRadioButton *keybb = nullptr;
+  QLabel *Label15 = nullptr;
+  QComboBox *ComboBox7 = nullptr;
+  QLabel *Label14 = nullptr;
+  QComboBox *ComboBox8 = nullptr;
+  QLabel *Label16 = nullptr;
+  QComboBox *ComboBox9 = nullptr;
+  QLabel *Label17 = nullptr;
+  QLineEdit *Edit3 = nullptr;
+  QPushButton *Button4 = nullptr;
+  QCheckBox *CheckBox2 = nullptr;
   // Row "InitVal:".
-  QLabel *Label70;
-  QFrame *Panel63;
-  QRadioButton *reql2;
-  QRadioButton *reqa2;
-  QFrame *Panel64;
-  QRadioButton *keya2;
-  QRadioButton *keyb2;
-  QLabel *Label37;
-  QLineEdit *Edit57;
-  QLabel *Label30;
-  QLineEdit *Edit58;
-  QLabel *Label41;
-  QLineEdit *Edit59;
-  QPushButton *Button26;
+  QLabel *Label70 = nullptr;
+  QFrame *Panel63 = nullptr;
+  QRadioButton *reql2 = nullptr;
+  QRadioButton *reqa2 = nullptr;
+  QFrame *Panel64 = nullptr;
+  QRadioButton *keya2 = nullptr;
+  QRadioButton *keyb2 = nullptr;
+  QLabel *Label37 = nullptr;
+  QLineEdit *Edit57 = nullptr;
+  QLabel *Label30 = nullptr;
+  QLineEdit *Edit58 = nullptr;
+  QLabel *Label41 = nullptr;
+  QLineEdit *Edit59 = nullptr;
+  QPushButton *Button26 = nullptr;
   // Row "Decrementl:".
-  QLabel *Label74;
-  QFrame *Panel65;
-  QRadioButton *reql3;
-  QRadioButton *reqa3;
-  QFrame *Panel66;
-  QRadioButton *keya3;
-  QRadioButton *keyb3;
-  QLabel *Label39;
-  QLineEdit *Edit62;
-  QLabel *Label31;
-  QLineEdit *Edit63;
-  QLabel *Label42;
-  QLineEdit *Edit64;
-  QPushButton *Button27;
+  QLabel *Label74 = nullptr;
+  QFrame *Panel65 = nullptr;
+  QRadioButton *reql3 = nullptr;
+  QRadioButton *reqa3 = nullptr;
+  QFrame *Panel66 = nullptr;
+  QRadioButton *keya3 = nullptr;
+  QRadioButton *keyb3 = nullptr;
+  QLabel *Label39 = nullptr;
+  QLineEdit *Edit62 = nullptr;
+  QLabel *Label31 = nullptr;
+  QLineEdit *Edit63 = nullptr;
+  QLabel *Label42 = nullptr;
+  QLineEdit *Edit64 = nullptr;
+  QPushButton *Button27 = nullptr;
   // Row "Increment:".
-  QLabel *Label78;
-  QFrame *Panel68;
-  QRadioButton *reql4;
-  QRadioButton *reqa4;
-  QFrame *Panel69;
-  QRadioButton *keya4;
-  QRadioButton *keyb4;
-  QLabel *Label40;
-  QLineEdit *Edit66;
-  QLabel *Label33;
-  QLineEdit *Edit67;
-  QLabel *Label43;
-  QLineEdit *Edit68;
-  QPushButton *Button28;
+  QLabel *Label78 = nullptr;
+  QFrame *Panel68 = nullptr;
+  QRadioButton *reql4 = nullptr;
+  QRadioButton *reqa4 = nullptr;
+  QFrame *Panel69 = nullptr;
+  QRadioButton *keya4 = nullptr;
+  QRadioButton *keyb4 = nullptr;
+  QLabel *Label40 = nullptr;
+  QLineEdit *Edit66 = nullptr;
+  QLabel *Label33 = nullptr;
+  QLineEdit *Edit67 = nullptr;
+  QLabel *Label43 = nullptr;
+  QLineEdit *Edit68 = nullptr;
+  QPushButton *Button28 = nullptr;
   // Row "GET_SNR:".
-  QLabel *Label81;
-  QFrame *Panel71;
-  QRadioButton *reql5;
-  QRadioButton *reqa5;
-  QFrame *Panel72;
-  QRadioButton *nohalt;
-  QRadioButton *yeshalt;
-  QPushButton *Button29;
-  QCheckBox *CheckBox3;
+  QLabel *Label81 = nullptr;
+  QFrame *Panel71 = nullptr;
+  QRadioButton *reql5 = nullptr;
+  QRadioButton *reqa5 = nullptr;
+  QFrame *Panel72 = nullptr;
+  QRadioButton *nohalt = nullptr;
+  QRadioButton *yeshalt = nullptr;
+  QPushButton *Button29 = nullptr;
+  QCheckBox *CheckBox3 = nullptr;
 
   // Send box (hidden and disabled).
-  QGroupBox *GroupBox15;
-  QPlainTextEdit *Memo2;
-  QLabel *Label18;
-  QLineEdit *Edit2;
-  QLabel *Label19;
-  QCheckBox *CheckBox4;
-  QPushButton *Button8;
-  QPushButton *Button11;
-  QPushButton *Button13;
-  QPushButton *Button12;
+  QGroupBox *GroupBox15 = nullptr;
+  QPlainTextEdit *Memo2 = nullptr;
+  QLabel *Label18 = nullptr;
+  QLineEdit *Edit2 = nullptr;
+  QLabel *Label19 = nullptr;
+  QCheckBox *CheckBox4 = nullptr;
+  QPushButton *Button8 = nullptr;
+  QPushButton *Button11 = nullptr;
+  QPushButton *Button13 = nullptr;
+  QPushButton *Button12 = nullptr;
 
   // User-information group (hidden and disabled).
-  QGroupBox *GroupBox13;
-  QLabel *Label4;
-  QLineEdit *Edit1;
-  QLabel *Label47;
-  QLineEdit *Edit6;
-  QLabel *Label49;
-  QPushButton *Button9;
-  QLabel *Label5;
-  QLineEdit *Edit7;
-  QLabel *Label50;
-  QLineEdit *Edit8;
-  QLabel *Label51;
-  QPushButton *Button10;
-  QPlainTextEdit *Memo1;
+  QGroupBox *GroupBox13 = nullptr;
+  QLabel *Label4 = nullptr;
+  QLineEdit *Edit1 = nullptr;
+  QLabel *Label47 = nullptr;
+  QLineEdit *Edit6 = nullptr;
+  QLabel *Label49 = nullptr;
+  QPushButton *Button9 = nullptr;
+  QLabel *Label5 = nullptr;
+  QLineEdit *Edit7 = nullptr;
+  QLabel *Label50 = nullptr;
+  QLineEdit *Edit8 = nullptr;
+  QLabel *Label51 = nullptr;
+  QPushButton *Button10 = nullptr;
+  QPlainTextEdit *Memo1 = nullptr;
 
   // "Ultralight" page: the request and halt rows.
-  QGroupBox *GroupBox9;
-  QLabel *Label105;
-  QGroupBox *GroupBox23;
-  QRadioButton *Uli;
-  QRadioButton *Ula;
-  QPushButton *Button55;
-  QFrame *Panel16;
-  QLabel *Label34;
-  QPushButton *Button17;
-  QFrame *Panel9;
+  QGroupBox *GroupBox9 = nullptr;
+  QLabel *Label105 = nullptr;
+  QGroupBox *GroupBox23 = nullptr;
+  QRadioButton *Uli = nullptr;
+  QRadioButton *Ula = nullptr;
+  QPushButton *Button55 = nullptr;
+  QFrame *Panel16 = nullptr;
+  QLabel *Label34 = nullptr;
+  QPushButton *Button17 = nullptr;
+  QFrame *Panel9 = nullptr;
   // Its read and write group: the read box, then the write box.
-  QGroupBox *GroupBox18;
-  QGroupBox *GroupBox19;
-  QLabel *Label106;
-  QListWidget *ListBox1;
-  QGroupBox *GroupBox24;
-  QRadioButton *Ulii;
-  QRadioButton *Ulaa;
-  QPushButton *Button18;
-  QGroupBox *GroupBox20;
-  QLabel *Label104;
-  QListWidget *ListBox2;
-  QLineEdit *Edit9;
-  QLabel *Label52;
-  QLineEdit *Edit56;
-  QGroupBox *GroupBox25;
-  QRadioButton *Uliii;
-  QRadioButton *Ulaaa;
-  QPushButton *Button54;
+  QGroupBox *GroupBox18 = nullptr;
+  QGroupBox *GroupBox19 = nullptr;
+  QLabel *Label106 = nullptr;
+  QListWidget *ListBox1 = nullptr;
+  QGroupBox *GroupBox24 = nullptr;
+  QRadioButton *Ulii = nullptr;
+  QRadioButton *Ulaa = nullptr;
+  QPushButton *Button18 = nullptr;
+  QGroupBox *GroupBox20 = nullptr;
+  QLabel *Label104 = nullptr;
+  QListWidget *ListBox2 = nullptr;
+  QLineEdit *Edit9 = nullptr;
+  QLabel *Label52 = nullptr;
+  QLineEdit *Edit56 = nullptr;
+  QGroupBox *GroupBox25 = nullptr;
+  QRadioButton *Uliii = nullptr;
+  QRadioButton *Ulaaa = nullptr;
+  QPushButton *Button54 = nullptr;
 
   // "14443 B" page.
-  QGroupBox *GroupBox11;
-  QLabel *Label28;
-  QPushButton *Button31;
-  QFrame *Panel10;
-  QLineEdit *Edit78;
-  QLabel *Label88;
-  QLineEdit *Edit77;
-  QLabel *Label87;
-  QPushButton *Button36;
-  QGroupBox *GroupBox1;
-  QPushButton *Button7;
+  QGroupBox *GroupBox11 = nullptr;
+  QLabel *Label28 = nullptr;
+  QPushButton *Button31 = nullptr;
+  QFrame *Panel10 = nullptr;
+  QLineEdit *Edit78 = nullptr;
+  QLabel *Label88 = nullptr;
+  QLineEdit *Edit77 = nullptr;
+  QLabel *Label87 = nullptr;
+  QPushButton *Button36 = nullptr;
+  QGroupBox *GroupBox1 = nullptr;
+  QPushButton *Button7 = nullptr;
 
   // "15693" page: its command rows, top to bottom.
-  QGroupBox *GroupBox10;
-  QLabel *Label23;
-  QPushButton *Button6;
-  QFrame *Panel6;
-  QLabel *Label26;
-  QLineEdit *flagr;
-  QLabel *Label24;
-  QLineEdit *startr;
-  QLabel *Label25;
-  QLineEdit *numberr;
-  QLabel *Label29;
-  QPushButton *Button38;
-  QFrame *Panel7;
-  QLabel *Label32;
-  QLineEdit *flagw;
-  QLabel *Label35;
-  QLineEdit *startw;
-  QLabel *Label48;
-  QLineEdit *numberw;
-  QLabel *Label72;
-  QPushButton *Button39;
-  QLineEdit *dataw;
-  QLabel *Label27;
-  QFrame *Panel8;
-  QLabel *Label44;
-  QPushButton *Button5;
-  QLineEdit *Edit4;
-  QLabel *Label45;
-  QLineEdit *Edit5;
-  QLabel *Label46;
-  QFrame *Panel11;
+  QGroupBox *GroupBox10 = nullptr;
+  QLabel *Label23 = nullptr;
+  QPushButton *Button6 = nullptr;
+  QFrame *Panel6 = nullptr;
+  QLabel *Label26 = nullptr;
+  QLineEdit *flagr = nullptr;
+  QLabel *Label24 = nullptr;
+  QLineEdit *startr = nullptr;
+  QLabel *Label25 = nullptr;
+  QLineEdit *numberr = nullptr;
+  QLabel *Label29 = nullptr;
+  QPushButton *Button38 = nullptr;
+  QFrame *Panel7 = nullptr;
+  QLabel *Label32 = nullptr;
+  QLineEdit *flagw = nullptr;
+  QLabel *Label35 = nullptr;
+  QLineEdit *startw = nullptr;
+  QLabel *Label48 = nullptr;
+  QLineEdit *numberw = nullptr;
+  QLabel *Label72 = nullptr;
+  QPushButton *Button39 = nullptr;
+  QLineEdit *dataw = nullptr;
+  QLabel *Label27 = nullptr;
+  QFrame *Panel8 = nullptr;
+  QLabel *Label44 = nullptr;
+  QPushButton *Button5 = nullptr;
+  QLineEdit *Edit4 = nullptr;
+  QLabel *Label45 = nullptr;
+  QLineEdit *Edit5 = nullptr;
+  QLabel *Label46 = nullptr;
+  QFrame *Panel11 = nullptr;
   // Its reading-state group.
-  QGroupBox *GroupBox12;
-  QRadioButton *RadioButton3;
-  QRadioButton *RadioButton4;
-  QRadioButton *RadioButton19;
+  QGroupBox *GroupBox12 = nullptr;
+  QRadioButton *RadioButton3 = nullptr;
+  QRadioButton *RadioButton4 = nullptr;
+  QRadioButton *RadioButton19 = nullptr;
 
   // Log pane group.
-  QGroupBox *GroupBox3;
-  LogPaneWidget *showm;
+  QGroupBox *GroupBox3 = nullptr;
+  LogPaneWidget *showm = nullptr;
 
-  QStatusBar *StatusBar1;
+  QStatusBar *StatusBar1 = nullptr;
 
   // Main menu.
-  QMenuBar *MainMenu1;
-  QMenu *MenuItem1;  // "System"
-  QAction *N4;       // "Exit"
-  QMenu *N3;         // "Style"
-  QAction *N11;
-  QAction *N12;
-  QAction *N13;
-  QAction *N14;
-  QAction *N51;
-  QAction *N61;
-  QMenu *N2;  // "About"
-  QAction *N5;
-  QAction *COM1;
-  QAction *N10;
-  QAction *S50S701;
-  QAction *Ultralight1;
-  QAction *ISO14443B1;
-  QAction *ISO156931;
+  QMenuBar *MainMenu1 = nullptr;
+  QMenu *MenuItem1 = nullptr;  // "System"
+  QAction *N4 = nullptr;       // "Exit"
+  QMenu *N3 = nullptr;         // "Style"
+  QAction *N11 = nullptr;
+  QAction *N12 = nullptr;
+  QAction *N13 = nullptr;
+  QAction *N14 = nullptr;
+  QAction *N51 = nullptr;
+  QAction *N61 = nullptr;
+  QMenu *N2 = nullptr;  // "About"
+  QAction *N5 = nullptr;
+  QAction *COM1 = nullptr;
+  QAction *N10 = nullptr;
+  QAction *S50S701 = nullptr;
+  QAction *Ultralight1 = nullptr;
+  QAction *ISO14443B1 = nullptr;
+  QAction *ISO156931 = nullptr;
 
   // The log pane's popup menu.
-  QMenu *PopupMenu1;
-  QAction *Clear1;
-  QAction *Save1;
-  QAction *SelectAll1;
-  QAction *N1;  // separator
-  QAction *Copy1;
-  QAction *Paste1;
-  QAction *Cut1;
+  QMenu *PopupMenu1 = nullptr;
+  QAction *Clear1 = nullptr;
+  QAction *Save1 = nullptr;
+  QAction *SelectAll1 = nullptr;
+  QAction *N1 = nullptr;  // separator
+  QAction *Copy1 = nullptr;
+  QAction *Paste1 = nullptr;
+  QAction *Cut1 = nullptr;
 
   // Persistent file dialogs, built the first time they are asked for: what one command sets on
   // them stays for the next.
   rfid::LazyFileDialog SaveDialog1;
   rfid::LazyFileDialog OpenDialog1;
 
-  QTimer *Timer1;  // disabled, never used
+  QTimer *Timer1 = nullptr;  // disabled, never used
 
   // Handlers. Each runs through the handler guard when its component fires it.
   void FormCreate();
@@ -392,6 +398,7 @@ class TForm1 : public QMainWindow {
  private:
   struct Core;
   std::unique_ptr<Core> core_;
+  bool cardPagesBuilt_ = false;
 
   void buildPages();
   void buildSystemSettingPage();

@@ -278,8 +278,12 @@ void repeatWhileChecked(TForm1 &form, const QCheckBox &box, QPushButton &button)
 
 void TForm1::CheckBox1Click() { repeatWhileChecked(*this, *CheckBox1, *Button3); }
 void TForm1::CheckBox2Click() { repeatWhileChecked(*this, *CheckBox2, *Button4); }
-// Also CheckBox4's handler: the loop always watches CheckBox3.
-void TForm1::CheckBox3Click() { repeatWhileChecked(*this, *CheckBox3, *Button29); }
+// Also the handler of the send box's CheckBox4, which can be clicked before this page is built:
+// the loop always watches CheckBox3.
+void TForm1::CheckBox3Click() {
+  buildCardPages();
+  repeatWhileChecked(*this, *CheckBox3, *Button29);
+}
 
 void TForm1::Button28Click() {}
 

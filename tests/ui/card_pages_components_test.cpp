@@ -131,6 +131,7 @@ class CardPagesComponents : public testing::Test {
   void SetUp() override {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.buildCardPages();
   }
   TForm1 window;
 };

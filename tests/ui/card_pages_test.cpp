@@ -50,6 +50,7 @@ class CardPagesTest : public e2e::UpgradeWindowTest {
 
   void SetUp() override {
     e2e::UpgradeWindowTest::SetUp();
+    window().buildCardPages();
     cards().reset();
     // The user-information group is hidden and disabled; its buttons are clicked here only.
     window().GroupBox13->setEnabled(true);
@@ -289,6 +290,7 @@ TEST_F(CardPagesTest, UltralightModePairsAreIndependent) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.all ? c.all : "Idle");
     newWindow();
+    window().buildCardPages();
     if (c.all) find<QRadioButton>(c.all)->click();
     int checked = 0;
     for (const char *name : {"Uli", "Ula", "Ulii", "Ulaa", "Uliii", "Ulaaa"})

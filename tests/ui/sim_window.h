@@ -32,6 +32,7 @@ class SimWindowTest : public testing::Test {
     window_ = std::make_unique<TForm1>();
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    window_->buildCardPages();
   }
 
   TForm1 &window() { return *window_; }

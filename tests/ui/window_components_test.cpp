@@ -135,11 +135,13 @@ const std::vector<Component> &components() {
   return table;
 }
 
+// The window as shown, its card pages built afterwards, on first use, as the tool builds them.
 class WindowTest : public testing::Test {
  protected:
   void SetUp() override {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.buildCardPages();
   }
   TForm1 window;
 };
@@ -267,6 +269,45 @@ TEST_F(WindowTest, FormCreateSetsTabWidthPageListsAndWriteBin) {
   EXPECT_FALSE(window.RadioButton19->isChecked());
   EXPECT_FALSE(window.CheckBox4->isChecked());
   EXPECT_FALSE(window.Timer1->isActive());
+}
+
+// The card pages are built on first use: a new window, shown, has their sheets empty and their
+// components null; the send box's CheckBox4, whose handler runs the 14443A-MF page's loop,
+// builds them when clicked; built again, nothing changes; built after the window was shown,
+// they show with their page.
+TEST(CardPagesOnFirstUse, NoneWithTheWindowTheSendBoxLoopBuildsThemOnce) {
+  TForm1 window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_FALSE(window.cardPagesBuilt());
+  for (const QWidget *sheet :
+       {window.TabSheet2, window.TabSheet5, window.TabSheet4, window.TabSheet3}) {
+    EXPECT_TRUE(sheet->findChildren<QWidget *>().isEmpty()) << sheet->objectName().toStdString();
+  }
+  EXPECT_EQ(window.GroupBox8, nullptr);
+  EXPECT_EQ(window.ListBox1, nullptr);
+  EXPECT_EQ(window.RadioButton4, nullptr);
+
+  // The operator cannot reach the hidden, disabled send box; the test enables it to click.
+  for (QWidget *w = window.CheckBox4; w != &window; w = w->parentWidget()) w->setEnabled(true);
+  window.CheckBox4->click();
+  ASSERT_TRUE(window.cardPagesBuilt());
+  ASSERT_NE(window.CheckBox3, nullptr);
+  EXPECT_FALSE(window.CheckBox3->isChecked());
+  EXPECT_TRUE(window.showm->toPlainText().isEmpty()) << window.showm->toPlainText().toStdString();
+  EXPECT_EQ(window.ListBox2->currentRow(), 4);
+
+  const QList<QWidget *> built = window.findChildren<QWidget *>();
+  const QGroupBox *group = window.GroupBox8;
+  window.buildCardPages();
+  EXPECT_EQ(window.findChildren<QWidget *>(), built);
+  EXPECT_EQ(window.GroupBox8, group);
+
+  // Its tab shown for the test only: the operator has no way to the page.
+  window.PageControl1->setTabVisible(window.PageControl1->indexOf(window.TabSheet3), true);
+  window.PageControl1->setCurrentWidget(window.TabSheet3);
+  ASSERT_TRUE(window.TabSheet3->isVisible());
+  EXPECT_TRUE(window.RadioButton4->isVisible());
 }
 
 TEST_F(WindowTest, MemoOneHoldsOneHundredSixtyBytesInElevenLines) {

@@ -38,6 +38,15 @@ TEST_F(WindowLinkTest, SendAndSendHexReachTheReaderAndLeaveItsReply) {
 }
 
 TEST_F(WindowLinkTest, TheDebugStateEchoesEveryReply) {
+  // Before its page is built the debug state is off, as the page starts.
+  ASSERT_FALSE(window.cardPagesBuilt());
+  window.SendHex(QStringLiteral("AA 00 01 A0 A1 BB"));
+  EXPECT_TRUE(window.showm->lines().isEmpty()) << window.showm->toPlainText().toStdString();
+
+  window.buildCardPages();
+  window.SendHex(QStringLiteral("AA 00 01 A0 A1 BB"));
+  EXPECT_TRUE(window.showm->lines().isEmpty()) << window.showm->toPlainText().toStdString();
+
   window.RadioButton4->setChecked(true);
   window.SendHex(QStringLiteral("AA 00 01 A0 A1 BB"));
   ASSERT_EQ(window.showm->lines().size(), 1);

@@ -65,6 +65,7 @@ TEST(WindowPicture, TheS50PageIsDrawnWithNoControlOverAnother) {
   TForm1 window;
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.buildCardPages();
   // Shown for the picture only: the operator has no way to this page.
   window.PageControl1->setTabVisible(1, true);
   window.PageControl1->setCurrentIndex(1);
