@@ -19,6 +19,7 @@
 #include "support/qt_print.h"
 #include "ui/log_pane.h"
 #include "ui/main_window.h"
+#include "ui/shown_window.h"
 #include "ui/window_font.h"
 
 using rfid::TForm1;
@@ -126,15 +127,7 @@ const std::vector<Component> &components() {
   return table;
 }
 
-class CardPagesComponents : public testing::Test {
- protected:
-  void SetUp() override {
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.buildCardPages();
-  }
-  TForm1 window;
-};
+using CardPagesComponents = ShownWindowTest;
 
 TEST_F(CardPagesComponents, EveryComponentHasItsKindParentTextAndState) {
   for (const Component &c : components()) {

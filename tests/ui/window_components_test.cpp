@@ -28,6 +28,7 @@
 #include "ui/about_box.h"
 #include "ui/log_pane.h"
 #include "ui/main_window.h"
+#include "ui/shown_window.h"
 
 using rfid::LogPaneWidget;
 using rfid::TForm1;
@@ -135,16 +136,7 @@ const std::vector<Component> &components() {
   return table;
 }
 
-// The window as shown, its card pages built afterwards, on first use, as the tool builds them.
-class WindowTest : public testing::Test {
- protected:
-  void SetUp() override {
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.buildCardPages();
-  }
-  TForm1 window;
-};
+using WindowTest = ShownWindowTest;
 
 TEST_F(WindowTest, EveryComponentHasItsKindTextPlaceAndState) {
   for (const Component &c : components()) {
