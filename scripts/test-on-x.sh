@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the window tests once more on a real X server (Xvfb, the xcb platform), where the
 # clipboard, focus and window mapping behave as on a desktop and not as on the offscreen
-# platform of `make test`. Each test runs in its own process, four at a time. Builds nothing.
+# platform of `make test`. Each test runs in its own process on a server of its own, four at a
+# time. Builds nothing.
 #   scripts/test-on-x.sh [build-dir]
 set -euo pipefail
 
