@@ -1,5 +1,6 @@
 #include "ui/form_parts.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -7,15 +8,79 @@
 #include <QListWidget>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionGroupBox>
 
 #include "ui/window_font.h"
 
 namespace rfid::form {
 
+namespace {
+
+// Group boxes framed as the window's places assume, over the style in use: the frame's top
+// line runs through the middle of the caption, broken behind the caption's text, and a group
+// without caption is framed along its top edge. Controls placed just below the caption then
+// lie inside the frame. These are the common style's geometry and etched frame; the style in
+// use draws everything else.
+class GroupBoxStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+
+  QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl part,
+                       const QWidget *widget) const override {
+    if (control != CC_GroupBox) return QProxyStyle::subControlRect(control, option, part, widget);
+    QRect rect = QCommonStyle::subControlRect(control, option, part, widget);
+    const auto *group = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
+    if (group == nullptr || group->text.isEmpty()) return rect;
+    // The common style makes the caption as high as the group's font; a caption with glyphs of
+    // a taller fallback font (the Chinese ones) gets the height of its line as drawn.
+    const int height = group->fontMetrics.boundingRect(group->text).height();
+    const int taller = height - group->fontMetrics.height();
+    if (taller <= 0) return rect;
+    if (part == SC_GroupBoxLabel) rect.setHeight(height);
+    if (part == SC_GroupBoxFrame) rect.setTop(height / 2);
+    if (part == SC_GroupBoxContents) rect.setTop(rect.top() + taller);
+    return rect;
+  }
+  int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                QStyleHintReturn *answer) const override {
+    if (hint == SH_GroupBox_TextLabelVerticalAlignment) return Qt::AlignVCenter;
+    return QProxyStyle::styleHint(hint, option, widget, answer);
+  }
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                          QPainter *painter, const QWidget *widget) const override {
+    if (control == CC_GroupBox)
+      QCommonStyle::drawComplexControl(control, option, painter, widget);
+    else
+      QProxyStyle::drawComplexControl(control, option, painter, widget);
+  }
+  void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override {
+    if (element == PE_FrameGroupBox)
+      QCommonStyle::drawPrimitive(element, option, painter, widget);
+    else
+      QProxyStyle::drawPrimitive(element, option, painter, widget);
+  }
+};
+
+// One style for every group box, over the application's style, ending with the application.
+QStyle *groupBoxStyle() {
+  static QPointer<QStyle> style;
+  if (style.isNull()) {
+    style = new GroupBoxStyle(QApplication::style()->name());
+    style->setParent(QCoreApplication::instance());
+  }
+  return style;
+}
+
+}  // namespace
+
 QGroupBox *group(QWidget *parent, const char *name, const QString &title, QRect place) {
   auto *box = make<QGroupBox>(parent, name);
+  box->setStyle(groupBoxStyle());
   box->setTitle(title);
   box->setGeometry(place);
   return box;

@@ -68,12 +68,19 @@ template <class Container>
 Container *pair(QWidget *parent, const char *name, QRect place, QRadioButton *&first,
                 const char *firstName, const QString &firstCaption, QRadioButton *&second,
                 const char *secondName, const QString &secondCaption) {
-  auto *box = make<Container>(parent, name);
-  box->setGeometry(place);
-  if constexpr (std::is_same_v<Container, QFrame>)
+  Container *box;
+  if constexpr (std::is_same_v<Container, QFrame>) {
+    box = make<QFrame>(parent, name);
+    box->setGeometry(place);
     box->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  } else {
+    box = group(parent, name, QString(), place);
+  }
   first = radio(box, firstName, firstCaption, 4, 5, true);
   second = radio(box, secondName, secondCaption, place.width() / 2, 5, false);
+  // The second button ends inside the container's frame, at most 2 pixels wide.
+  const int room = place.width() - 2 - second->x();
+  if (second->width() > room) second->resize(room, second->height());
   return box;
 }
 

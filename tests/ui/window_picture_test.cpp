@@ -1,4 +1,5 @@
-// The window as drawn: a picture of it, saved beside the test binaries' folder for a look.
+// The window as drawn: a picture of it, saved beside the test binaries' folder for a look, and
+// the frames of its groups.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -6,11 +7,15 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
 #include <QSet>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include <QTest>
 
+#include "shown_window.h"
 #include "support/qt_print.h"
 #include "ui/log_pane.h"
 #include "ui/main_window.h"
@@ -90,6 +95,104 @@ TEST(WindowPicture, TheS50PageIsDrawnWithNoControlOverAnother) {
 
   const QString path = QDir(QStringLiteral(RFID_BIN_DIR "/..")).absoluteFilePath("s50_page.png");
   ASSERT_TRUE(window.grab().save(path, "PNG"));
+}
+
+// What a group box hands its style to be drawn with.
+QStyleOptionGroupBox groupOption(const QGroupBox &box) {
+  QStyleOptionGroupBox option;
+  option.initFrom(&box);
+  option.text = box.title();
+  option.textAlignment = box.alignment();
+  option.lineWidth = 1;
+  option.midLineWidth = 0;
+  option.subControls = QStyle::SC_GroupBoxFrame;
+  if (!box.title().isEmpty()) option.subControls |= QStyle::SC_GroupBoxLabel;
+  if (box.isFlat()) option.features |= QStyleOptionFrame::Flat;
+  return option;
+}
+
+// The group painted alone, without its background and children, on a transparent ground.
+QImage paintedAlone(QGroupBox &box) {
+  QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  box.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+  return image;
+}
+
+// The ink of a group's caption drawn freely, unclipped, at the caption's place.
+QRect captionInk(const QGroupBox &box, const QRect &caption) {
+  const int margin = 20;
+  QImage image(box.size() + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.translate(margin, margin);
+  painter.setFont(box.font());
+  painter.drawText(caption, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextShowMnemonic,
+                   box.title());
+  painter.end();
+  QRect ink;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) != 0) ink |= QRect(x - margin, y - margin, 1, 1);
+  return ink;
+}
+
+// Every group of the window, the card pages' included, is framed where its style says, the
+// frame's top line through the middle of the caption and broken behind its text; and no
+// control of a group crosses its frame or covers its caption: each lies inside the frame's
+// lines or wholly outside the frame.
+using WindowGroups = ShownWindowTest;
+
+TEST_F(WindowGroups, NoControlCrossesTheFrameOfItsGroup) {
+  const QList<QGroupBox *> groups = window.findChildren<QGroupBox *>();
+  ASSERT_NE(window.GroupBox25, nullptr);
+  ASSERT_TRUE(groups.contains(window.GroupBox25));
+  for (QGroupBox *group : groups) {
+    SCOPED_TRACE(placeOf(group));
+    const QStyleOptionGroupBox option = groupOption(*group);
+    const QStyle *style = group->style();
+    const QRect frame =
+        style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, group);
+    const QRect caption =
+        style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+
+    // The top line as painted, in a column right of the caption: the first painted rows that
+    // differ from the group's inside.
+    const QImage painted = paintedAlone(*group);
+    const auto isPainted = [&](int x, int y) { return qAlpha(painted.pixel(x, y)) != 0; };
+    const int column = group->width() - 12;
+    const QRgb inner = painted.pixel(column, group->height() / 2);
+    int top = 0;
+    while (top < group->height() && !isPainted(column, top)) ++top;
+    int line = 0;
+    while (top + line < group->height() && isPainted(column, top + line) &&
+           painted.pixel(column, top + line) != inner)
+      ++line;
+    EXPECT_EQ(top, frame.top()) << "the top line is drawn where the style lays the frame";
+    EXPECT_GT(line, 0);
+    EXPECT_LE(line, 2) << "the top line is a thin line";
+
+    if (!group->title().isEmpty()) {
+      EXPECT_LT(caption.right(), column);
+      const QRect ink = captionInk(*group, caption);
+      EXPECT_TRUE(caption.contains(ink)) << "the caption's text fits its place";
+      EXPECT_LT(ink.top(), frame.top());
+      EXPECT_GT(ink.bottom(), frame.top()) << "the top line runs through the caption";
+      bool broken = false;
+      for (int x = caption.left(); x <= caption.right(); ++x) broken |= !isPainted(x, top);
+      EXPECT_TRUE(broken) << "the top line is broken behind the caption";
+    }
+
+    const QRect drawn(frame.left(), top, frame.width(), frame.bottom() + 1 - top);
+    const QRect inside = drawn.adjusted(line, line, -line, -line);
+    for (QWidget *control : group->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+      const QRect place = control->geometry();
+      EXPECT_TRUE(inside.contains(place) || !drawn.intersects(place)) << placeOf(control);
+      if (!group->title().isEmpty()) {
+        EXPECT_FALSE(caption.intersects(place)) << placeOf(control) << " covers the caption";
+      }
+    }
+  }
 }
 
 }  // namespace
