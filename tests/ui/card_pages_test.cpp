@@ -230,6 +230,7 @@ TEST_F(CardPagesTest, Iso15693Read) {
            {{0x02, 0, 63}},
            {"false", "Command false.....", "The Block Do Not Exist....", ""}},
           {"64 blocks", {{"numberr", "64"}}, boxText(rfid::kTooManyReadBlocksText), false, {}, {}},
+          {"-1 blocks", {{"numberr", "-1"}}, boxText(rfid::kTooManyReadBlocksText), false, {}, {}},
           {"count and flags wrong",
            {{"numberr", "5y"}, {"flagr", "x"}},
            invalid("5y"),
