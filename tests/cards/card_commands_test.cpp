@@ -209,7 +209,7 @@ class CardCommandsTest : public testing::Test {
     try {
       command(commands);
     } catch (const ConvertError &error) {
-      return error.what();
+      return error.message();
     }
     return std::nullopt;
   }

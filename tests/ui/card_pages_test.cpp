@@ -238,6 +238,12 @@ TEST_F(CardPagesTest, Iso15693Read) {
            {},
            {}},
           {"flags wrong", {{"flagr", "x"}}, invalid("$x"), true, {}, {}},
+          {"count with a NUL",
+           {{"numberr", QStringLiteral("5") + QChar(0)}},
+           QStringLiteral("'5") + QChar(0) + QStringLiteral("' is not a valid integer value"),
+           true,
+           {},
+           {}},
       });
 }
 
