@@ -19,10 +19,10 @@ using namespace rfid::form;
 
 namespace {
 
-// The text of the list's selected item.
+// The text of the list's selected item (the list keeps one selected).
 std::string selectedText(const QListWidget *list) {
-  const QListWidgetItem *item = list->currentItem();
-  return item ? item->text().toStdString() : std::string();
+  const QList<QListWidgetItem *> selected = list->selectedItems();
+  return selected.isEmpty() ? std::string() : selected.front()->text().toStdString();
 }
 
 }  // namespace
