@@ -69,4 +69,22 @@ RFID_API int32_t RFID_CALL ReadUserInfo(uint8_t address, uint8_t length, uint8_t
    after a failure its byte 0 holds the status byte. Status place: data. */
 RFID_API int32_t RFID_CALL WriteUserInfo(uint8_t address, uint8_t length, uint8_t *data);
 
+/* The eleven procedures, each by name, in one order: RFID_FUNCTION_PROCEDURES(X) expands to
+   X(name) for each of them. The binding, its tables and the simulated reader are made from this
+   list, so that they name the same procedures in the same order. */
+/* clang-format off */
+#define RFID_FUNCTION_PROCEDURES(X) \
+  X(ISO15693_Inventory)             \
+  X(ISO15693_Read)                  \
+  X(ISO15693_Write)                 \
+  X(UL_Request)                     \
+  X(UL_HLRead)                      \
+  X(UL_HLWrite)                     \
+  X(MF_Halt)                        \
+  X(TypeB_Request)                  \
+  X(TYPEB_SFZSNR)                   \
+  X(ReadUserInfo)                   \
+  X(WriteUserInfo)
+/* clang-format on */
+
 #endif
