@@ -21,11 +21,11 @@
 #define RFID_SFZ_NUMBER_SIZE 256     /* TYPEB_SFZSNR number */
 #define RFID_USER_INFO_DATA_SIZE 256 /* ReadUserInfo/WriteUserInfo data */
 
-/* The tags in the field. *count is the number of tags that answered, 0 to 255, and may exceed
-   the 25 records that the buffer holds: records[0 .. 10 * min(*count, 25)) holds the first of
-   them, 10 bytes a tag (flags, DSFID, UID of 8), and nothing stands beyond. A caller reads no
-   more than 25 records, whatever *count says. No tag is success with *count 0. Status place:
-   count. */
+/* The tags in the field. *count is the number of tags that answered, 0 to 255: it may exceed
+   25, the records that the buffer holds. The first min(*count, 25) of them have their records
+   from records[0], 10 bytes a tag (flags, DSFID, UID of 8); the others have none. A caller may
+   rely on *count as the number found and on min(*count, 25) records, and reads no further. No
+   tag is success with *count 0. Status place: count. */
 RFID_API int32_t RFID_CALL ISO15693_Inventory(uint8_t *count, uint8_t *records);
 
 /* Reads blocks (0 to 63) blocks of 4 bytes from block first of the first tag: data[0] the

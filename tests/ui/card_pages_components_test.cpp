@@ -225,8 +225,7 @@ TEST_F(CardPagesComponents, UltralightBoxesInLineWriteDataShownWhole) {
 
   QLineEdit *data = window.Edit56;
   // With the text whole in view, the cursor moves from its start to its end by the text's
-  // width; a text cut short scrolls, and the cursor moves less.
-  // The field scrolls its text as it paints.
+  // width; a text cut short scrolls (as the field paints), and the cursor moves less.
   data->setCursorPosition(0);
   data->repaint();
   const int start = data->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
