@@ -21,8 +21,11 @@
 #define RFID_SFZ_NUMBER_SIZE 256     /* TYPEB_SFZSNR number */
 #define RFID_USER_INFO_DATA_SIZE 256 /* ReadUserInfo/WriteUserInfo data */
 
-/* The tags in the field: *count records of 10 bytes (flags, DSFID, UID of 8) from records[0],
-   at most 25; no tag is success with *count 0. Status place: count. */
+/* The tags in the field. *count is the number of tags that answered, 0 to 255: it may exceed
+   25, the records that the buffer holds. The first min(*count, 25) of them have their records
+   from records[0], 10 bytes a tag (flags, DSFID, UID of 8); the others have none. A caller may
+   rely on *count as the number found and on min(*count, 25) records, and reads no further. No
+   tag is success with *count 0. Status place: count. */
 RFID_API int32_t RFID_CALL ISO15693_Inventory(uint8_t *count, uint8_t *records);
 
 /* Reads blocks (0 to 63) blocks of 4 bytes from block first of the first tag: data[0] the
@@ -68,5 +71,23 @@ RFID_API int32_t RFID_CALL ReadUserInfo(uint8_t address, uint8_t length, uint8_t
 /* Writes data[0 .. length) into the user-information area from address. data is in and out:
    after a failure its byte 0 holds the status byte. Status place: data. */
 RFID_API int32_t RFID_CALL WriteUserInfo(uint8_t address, uint8_t length, uint8_t *data);
+
+/* The eleven procedures, each by name, in one order: RFID_FUNCTION_PROCEDURES(X) expands to
+   X(name) for each of them. The binding, its tables and the simulated reader are made from this
+   list, so that they name the same procedures in the same order. */
+/* clang-format off */
+#define RFID_FUNCTION_PROCEDURES(X) \
+  X(ISO15693_Inventory)             \
+  X(ISO15693_Read)                  \
+  X(ISO15693_Write)                 \
+  X(UL_Request)                     \
+  X(UL_HLRead)                      \
+  X(UL_HLWrite)                     \
+  X(MF_Halt)                        \
+  X(TypeB_Request)                  \
+  X(TYPEB_SFZSNR)                   \
+  X(ReadUserInfo)                   \
+  X(WriteUserInfo)
+/* clang-format on */
 
 #endif

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "core/convert.h"
-#include "core/text.h"
 #include "core/hex_text.h"
+#include "core/text.h"
 
 namespace rfid {
 
@@ -80,7 +80,8 @@ void CardCommands::read15693(std::string_view flagsText, std::string_view firstT
   const int32_t count = strToInt(countText);
   const int32_t first = strToInt(firstText);
   const int32_t flags = hexFieldToInt(flagsText);
-  if (count > kMostReadBlocks) {
+  // The library takes 0 to 63 blocks; a negative count is refused as a count above 63 is.
+  if (count < 0 || count > kMostReadBlocks) {
     boxes_.showMessage(kTooManyReadBlocksText);
     return;
   }
@@ -88,7 +89,7 @@ void CardCommands::read15693(std::string_view flagsText, std::string_view firstT
   ReadBlockData data;
   const int32_t result = library_.ISO15693_Read(flags, first, count, spare.data(), data.data());
   if (!results_.report(CardCommand::Read15693, result, data[0])) return;
-  const std::size_t shown = count > 0 ? static_cast<std::size_t>(count) * kBlockBytes : 0;
+  const std::size_t shown = static_cast<std::size_t>(count) * kBlockBytes;
   log_.add("the card datas is : " + byteList(bytes(data.data() + 1, shown)) + kCrLf);
 }
 

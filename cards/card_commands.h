@@ -16,7 +16,8 @@ namespace rfid {
 // a blank).
 inline constexpr std::string_view kDataLengthText =
     "input error,the data length is not accord,please checkout again.. ";
-// The message boxes of counts that the call's buffer cannot carry.
+// The message boxes of counts that the call's buffer cannot carry; the read's also refuses a
+// negative count.
 inline constexpr std::string_view kTooManyReadBlocksText =
     "input error,the block number is more than 63,please checkout again.. ";
 inline constexpr std::string_view kTooManyWriteBlocksText =

@@ -9,12 +9,6 @@
 
 namespace rfid {
 
-const std::array<const char *, 11> kDeviceProcedureNames{
-    "ISO15693_Inventory", "ISO15693_Read", "ISO15693_Write", "UL_Request",
-    "UL_HLRead",          "UL_HLWrite",    "MF_Halt",        "TypeB_Request",
-    "TYPEB_SFZSNR",       "ReadUserInfo",  "WriteUserInfo",
-};
-
 std::optional<DeviceLibrary> loadDeviceLibrary(const std::string &directory, std::string &error) {
   const std::string fileName = libraryFileName("function");
   const std::string path = libraryPath(directory, "function");
@@ -39,27 +33,16 @@ std::optional<DeviceLibrary> loadDeviceLibrary(const std::string &directory, std
   DeviceLibrary library;
   std::string missing;
   int count = 0;
-  std::size_t next = 0;
-  const auto each = [&](auto &procedure) {
-    const char *name = kDeviceProcedureNames[next++];
+  const auto each = [&](auto &procedure, const char *name) {
     procedure = shared.find<std::remove_reference_t<decltype(procedure)>>(name);
     if (procedure) return;
     if (!missing.empty()) missing += ", ";
     missing += name;
     ++count;
   };
-  // In the order of kDeviceProcedureNames.
-  each(library.ISO15693_Inventory);
-  each(library.ISO15693_Read);
-  each(library.ISO15693_Write);
-  each(library.UL_Request);
-  each(library.UL_HLRead);
-  each(library.UL_HLWrite);
-  each(library.MF_Halt);
-  each(library.TypeB_Request);
-  each(library.TYPEB_SFZSNR);
-  each(library.ReadUserInfo);
-  each(library.WriteUserInfo);
+#define RFID_BIND_PROCEDURE(name) each(library.name, #name);
+  RFID_FUNCTION_PROCEDURES(RFID_BIND_PROCEDURE)
+#undef RFID_BIND_PROCEDURE
 
   if (count > 0) {
     shared.close();

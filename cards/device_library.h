@@ -14,21 +14,25 @@ namespace rfid {
 // The procedures as the library's contract header declares them: a library, a caller or this
 // table whose signature drifts from it fails to compile.
 struct DeviceLibrary {
-  decltype(&::ISO15693_Inventory) ISO15693_Inventory = nullptr;
-  decltype(&::ISO15693_Read) ISO15693_Read = nullptr;
-  decltype(&::ISO15693_Write) ISO15693_Write = nullptr;
-  decltype(&::UL_Request) UL_Request = nullptr;
-  decltype(&::UL_HLRead) UL_HLRead = nullptr;
-  decltype(&::UL_HLWrite) UL_HLWrite = nullptr;
-  decltype(&::MF_Halt) MF_Halt = nullptr;
-  decltype(&::TypeB_Request) TypeB_Request = nullptr;
-  decltype(&::TYPEB_SFZSNR) TYPEB_SFZSNR = nullptr;
-  decltype(&::ReadUserInfo) ReadUserInfo = nullptr;
-  decltype(&::WriteUserInfo) WriteUserInfo = nullptr;
+#define RFID_PROCEDURE_MEMBER(name) decltype(&::name) name = nullptr;
+  RFID_FUNCTION_PROCEDURES(RFID_PROCEDURE_MEMBER)
+#undef RFID_PROCEDURE_MEMBER
 };
 
-// The names of the eleven procedures, in the order of the members above.
-extern const std::array<const char *, 11> kDeviceProcedureNames;
+// The procedures, in the order of the members above.
+enum class DeviceProcedure {
+#define RFID_PROCEDURE_ENUMERATOR(name) name,
+  RFID_FUNCTION_PROCEDURES(RFID_PROCEDURE_ENUMERATOR)
+#undef RFID_PROCEDURE_ENUMERATOR
+};
+
+// The names of the procedures, in the order of the members above.
+inline constexpr std::array kDeviceProcedureNames{
+#define RFID_PROCEDURE_NAME(name) #name,
+    RFID_FUNCTION_PROCEDURES(RFID_PROCEDURE_NAME)
+#undef RFID_PROCEDURE_NAME
+};
+static_assert(kDeviceProcedureNames.size() == 11);
 
 // Loads the library from the directory (by absolute path) and looks every procedure up by
 // name. On failure returns nothing and sets error to a message that names the missing file or

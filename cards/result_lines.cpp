@@ -14,20 +14,22 @@ namespace {
 using enum CardCommand;
 using enum ResultScheme;
 using enum SuccessTail;
+using P = DeviceProcedure;
 
 constexpr std::array kRows{
-    CardCommandRow{ULRequest, "Button55Click", "UL_Request", Plain, None, true, false},
-    CardCommandRow{Halt, "Button17Click", "MF_Halt", Plain, CrLf, false, false},
-    CardCommandRow{ULRead, "Button18Click", "UL_HLRead", Plain, None, true, false},
-    CardCommandRow{ULWrite, "Button54Click", "UL_HLWrite", Plain, None, true, false},
-    CardCommandRow{Read15693, "Button38Click", "ISO15693_Read", Plain, None, true, false},
-    CardCommandRow{Write15693, "Button39Click", "ISO15693_Write", Plain, CrLf, true, false},
-    CardCommandRow{TypeBRequest, "Button31Click", "TypeB_Request", Plain, None, true, false},
-    CardCommandRow{Inventory, "Button6Click", "ISO15693_Inventory", Highlighted, None, true, true},
-    CardCommandRow{SfzUid, "Button7Click", "TYPEB_SFZSNR", Highlighted, TimeStamp, true, true},
-    CardCommandRow{ReadUserInfo, "Button9Click", "ReadUserInfo", Highlighted, TimeStamp, true,
+    CardCommandRow{ULRequest, "Button55Click", P::UL_Request, Plain, None, true, false},
+    CardCommandRow{Halt, "Button17Click", P::MF_Halt, Plain, CrLf, false, false},
+    CardCommandRow{ULRead, "Button18Click", P::UL_HLRead, Plain, None, true, false},
+    CardCommandRow{ULWrite, "Button54Click", P::UL_HLWrite, Plain, None, true, false},
+    CardCommandRow{Read15693, "Button38Click", P::ISO15693_Read, Plain, None, true, false},
+    CardCommandRow{Write15693, "Button39Click", P::ISO15693_Write, Plain, CrLf, true, false},
+    CardCommandRow{TypeBRequest, "Button31Click", P::TypeB_Request, Plain, None, true, false},
+    CardCommandRow{Inventory, "Button6Click", P::ISO15693_Inventory, Highlighted, None, true, true},
+    CardCommandRow{SfzUid, "Button7Click", P::TYPEB_SFZSNR, Highlighted, TimeStamp, true, true},
+    CardCommandRow{ReadUserInfo, "Button9Click", P::ReadUserInfo, Highlighted, TimeStamp, true,
                    true},
-    CardCommandRow{WriteUserInfo, "Button10Click", "WriteUserInfo", Highlighted, CrLf, true, false},
+    CardCommandRow{WriteUserInfo, "Button10Click", P::WriteUserInfo, Highlighted, CrLf, true,
+                   false},
 };
 
 constexpr bool rowsInEnumOrder() {

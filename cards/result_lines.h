@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "cards/device_library.h"
 #include "core/host.h"
 
 namespace rfid {
@@ -39,8 +40,8 @@ enum class SuccessTail { None, CrLf, TimeStamp };
 // How one command reports its result.
 struct CardCommandRow {
   CardCommand command;
-  std::string_view handler;    // the window's click handler
-  std::string_view procedure;  // the device-library procedure it calls
+  std::string_view handler;   // the window's click handler
+  DeviceProcedure procedure;  // the device-library procedure it calls
   ResultScheme scheme;
   SuccessTail successTail;
   bool hasStatusByte;  // the procedure leaves a library status byte after a failure

@@ -4,10 +4,11 @@
 
 namespace rfid {
 
-ConvertError::ConvertError(std::string_view text)
-    : std::runtime_error("'" + std::string(text) + "' is not a valid integer value") {}
-
 namespace {
+
+std::string invalidText(std::string_view text) {
+  return "'" + std::string(text) + "' is not a valid integer value";
+}
 
 int digitValue(char c, bool hex) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -18,6 +19,9 @@ int digitValue(char c, bool hex) {
 }
 
 }  // namespace
+
+ConvertError::ConvertError(std::string_view text)
+    : std::runtime_error(invalidText(text)), message_(invalidText(text)) {}
 
 int32_t strToInt(std::string_view text) {
   std::size_t i = 0;

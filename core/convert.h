@@ -8,10 +8,16 @@
 
 namespace rfid {
 
-// Raised when a text does not convert; its message is what the error box shows.
+// Raised when a text does not convert; its message is what the error box shows. The message
+// holds the whole text, a NUL in it included, so it is read through message(): what() ends at
+// the first NUL.
 class ConvertError : public std::runtime_error {
  public:
   explicit ConvertError(std::string_view text);
+  const std::string &message() const { return message_; }
+
+ private:
+  std::string message_;
 };
 
 // Converts a text to a signed 32-bit integer: optional leading blanks, an optional sign, then

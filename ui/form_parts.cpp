@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -151,6 +152,14 @@ QListWidget *pageList(QWidget *parent, const char *name, QRect place) {
   list->setFont(rfid::windowFont(13));
   list->setCursor(Qt::PointingHandCursor);
   list->setGeometry(place);
+  // One item stays selected: whatever takes the selection away (a Ctrl+click or Ctrl+Space on
+  // the selected item, a clearing) gives it back to the item it was taken from.
+  QItemSelectionModel *selection = list->selectionModel();
+  QObject::connect(selection, &QItemSelectionModel::selectionChanged, list,
+                   [selection](const QItemSelection &, const QItemSelection &deselected) {
+                     if (!selection->hasSelection() && !deselected.isEmpty())
+                       selection->select(deselected, QItemSelectionModel::Select);
+                   });
   return list;
 }
 

@@ -40,7 +40,7 @@ QRadioButton *radio(QWidget *parent, const char *name, const QString &caption, i
 // A separator line: a panel 3 pixels high without caption, raised or flat.
 QFrame *separator(QWidget *parent, const char *name, int x, int y, int width, bool flat = false);
 // A page list: the sixteen items "00" to "15", 16 pixels high, sky blue, info-text coloured
-// 13-pixel text, hand-point cursor.
+// 13-pixel text, hand-point cursor; one item selected at a time and, once one is, always one.
 QListWidget *pageList(QWidget *parent, const char *name, QRect place);
 
 }  // namespace rfid::form

@@ -11,6 +11,7 @@
 #include <exception>
 #include <utility>
 
+#include "core/convert.h"
 #include "ui/qt_host.h"
 
 namespace rfid {
@@ -53,6 +54,9 @@ void runGuarded(Function &&function) noexcept {
   const handlers::Run run;
   try {
     std::forward<Function>(function)();
+  } catch (const ConvertError &error) {
+    // The whole message: the field's text may hold a NUL.
+    showErrorBox(QString::fromStdString(error.message()));
   } catch (const std::exception &error) {
     showErrorBox(QString::fromUtf8(error.what()));
   } catch (...) {

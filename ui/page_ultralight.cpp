@@ -19,10 +19,10 @@ using namespace rfid::form;
 
 namespace {
 
-// The text of the list's selected item.
+// The text of the list's selected item (the list keeps one selected).
 std::string selectedText(const QListWidget *list) {
-  const QListWidgetItem *item = list->currentItem();
-  return item ? item->text().toStdString() : std::string();
+  const QList<QListWidgetItem *> selected = list->selectedItems();
+  return selected.isEmpty() ? std::string() : selected.front()->text().toStdString();
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ void TForm1::buildUltralightPage() {
   GroupBox18 =
       group(TabSheet5, "GroupBox18", QStringLiteral("Ultralight 卡读写"), {8, 134, 457, 374});
 
-  GroupBox19 = group(GroupBox18, "GroupBox19", QStringLiteral(" 读卡 "), {12, 20, 201, 344});
+  GroupBox19 = group(GroupBox18, "GroupBox19", QStringLiteral(" 读卡 "), {12, 12, 201, 344});
   Label106 = label(GroupBox19, "Label106", QStringLiteral("扇区："), 16, 22);
   ListBox1 = pageList(GroupBox19, "ListBox1", {16, 40, 57, 258});
   GroupBox24 = group(GroupBox19, "GroupBox24", QString(), {88, 36, 97, 61});
@@ -56,8 +56,9 @@ void TForm1::buildUltralightPage() {
   ListBox2 = pageList(GroupBox20, "ListBox2", {16, 40, 57, 258});
   Edit9 = edit(GroupBox20, "Edit9", QStringLiteral("03"), {84, 40, 33, 21});
   Label52 = label(GroupBox20, "Label52", QStringLiteral("number      "), 122, 44);
+  // Under the list and the button, across the box: wide enough to show its start text whole.
   Edit56 = edit(GroupBox20, "Edit56", QStringLiteral("11 11 11 11 22 22 22 22 33 33 33 33"),
-                {84, 70, 101, 21});
+                {3, 310, 187, 21});
   Edit56->setCursorPosition(0);
   GroupBox25 = group(GroupBox20, "GroupBox25", QString(), {84, 100, 97, 61});
   Uliii = radio(GroupBox25, "Uliii", QStringLiteral("Idle"), 12, 10, true);

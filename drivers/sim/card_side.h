@@ -28,19 +28,11 @@ inline constexpr uint8_t kStatusNoCard = 0x83;      // no card answered
 inline constexpr uint8_t kStatusNoBlock = 0x93;     // a block or page the card does not have
 inline constexpr uint8_t kStatusLocked = 0x94;      // a page that cannot be written
 
-// The device library's procedures.
+// The device library's procedures, in the contract header's order.
 enum class Procedure {
-  ISO15693_Inventory,
-  ISO15693_Read,
-  ISO15693_Write,
-  UL_Request,
-  UL_HLRead,
-  UL_HLWrite,
-  MF_Halt,
-  TypeB_Request,
-  TYPEB_SFZSNR,
-  ReadUserInfo,
-  WriteUserInfo,
+#define RFIDSIM_PROCEDURE_ENUMERATOR(name) name,
+  RFID_FUNCTION_PROCEDURES(RFIDSIM_PROCEDURE_ENUMERATOR)
+#undef RFIDSIM_PROCEDURE_ENUMERATOR
 };
 
 using Block = std::array<uint8_t, kBlockSize>;

@@ -209,7 +209,7 @@ class CardCommandsTest : public testing::Test {
     try {
       command(commands);
     } catch (const ConvertError &error) {
-      return error.what();
+      return error.message();
     }
     return std::nullopt;
   }
@@ -315,12 +315,6 @@ TEST_F(CardCommandsTest, SuccessLinesAndArgumentsOfEveryCommand) {
        {0, 0, data, {}},
        "ISO15693_Read",
        {0x02, 1, 0},
-       plain({"success", "the card datas is : \r\n"})},
-      {"15693 read of a negative count",
-       [](CardCommands &c) { c.read15693("02", "01", "-2"); },
-       {0, 0, data, {}},
-       "ISO15693_Read",
-       {0x02, 1, -2},
        plain({"success", "the card datas is : \r\n"})},
       {"15693 read of 63 blocks",
        [](CardCommands &c) { c.read15693("FF", "0", "63"); },
@@ -547,6 +541,14 @@ TEST_F(CardCommandsTest, RefusalsAndConversionErrorsMakeNoCallAndLogNothing) {
       // ISO 15693 read: numberr, startr, flagr in this order, then the count.
       {"read, 64 blocks",
        [](CardCommands &c) { c.read15693("02", "01", "64"); },
+       kTooManyReadBlocksText,
+       {}},
+      {"read, -1 blocks",
+       [](CardCommands &c) { c.read15693("02", "01", "-1"); },
+       kTooManyReadBlocksText,
+       {}},
+      {"read, the most negative count",
+       [](CardCommands &c) { c.read15693("02", "01", "-2147483648"); },
        kTooManyReadBlocksText,
        {}},
       {"read, count and flags wrong",

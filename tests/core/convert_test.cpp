@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 namespace rfid {
 namespace {
 
@@ -29,14 +32,18 @@ TEST(StrToInt, ConvertsDecimalAndHexTexts) {
 }
 
 TEST(StrToInt, RefusesWhatIsNoNumberWithTheConversionMessage) {
-  const char *bad[] = {"",  " ",   "abc",        "12a", "8000 ", "2147483648", "-2147483649",
-                       "$", "$G1", "$100000000", "1.5", "--1",   "$ 1"};
-  for (const char *text : bad) {
+  using namespace std::string_view_literals;
+  // The message carries the whole text, a NUL and what follows it included.
+  const std::string_view bad[] = {""sv,      " "sv,          "abc"sv,         "12a"sv,
+                                  "8000 "sv, "2147483648"sv, "-2147483649"sv, "$"sv,
+                                  "$G1"sv,   "$100000000"sv, "1.5"sv,         "--1"sv,
+                                  "$ 1"sv,   "5\0"sv,        "5\0x"sv,        "\0"sv};
+  for (const std::string_view text : bad) {
     try {
       strToInt(text);
       ADD_FAILURE() << "converted: '" << text << "'";
     } catch (const ConvertError &e) {
-      EXPECT_EQ(std::string(e.what()), "'" + std::string(text) + "' is not a valid integer value");
+      EXPECT_EQ(e.message(), "'" + std::string(text) + "' is not a valid integer value");
     }
   }
 }

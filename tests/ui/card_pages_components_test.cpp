@@ -212,6 +212,38 @@ TEST_F(CardPagesComponents, PairsHintsAndPageLists) {
   EXPECT_EQ(window.showm->lines(), QStringList{"kept"});
 }
 
+// The Ultralight read and write boxes stand in line, and the write's data field shows its start
+// text whole, within its box and clear of the box's other components.
+TEST_F(CardPagesComponents, UltralightBoxesInLineWriteDataShownWhole) {
+  const int page = window.PageControl1->indexOf(window.TabSheet5);
+  window.PageControl1->setTabVisible(page, true);
+  window.PageControl1->setCurrentIndex(page);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.Edit56));
+  EXPECT_EQ(window.GroupBox19->y(), window.GroupBox20->y());
+  EXPECT_TRUE(window.GroupBox18->rect().contains(window.GroupBox19->geometry()));
+  EXPECT_TRUE(window.GroupBox18->rect().contains(window.GroupBox20->geometry()));
+
+  QLineEdit *data = window.Edit56;
+  // With the text whole in view, the cursor moves from its start to its end by the text's
+  // width; a text cut short scrolls (as the field paints), and the cursor moves less.
+  data->setCursorPosition(0);
+  data->repaint();
+  const int start = data->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+  data->setCursorPosition(static_cast<int>(data->text().size()));
+  data->repaint();
+  const int end = data->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+  EXPECT_EQ(end - start, data->fontMetrics().horizontalAdvance(data->text()))
+      << "Edit56 is " << data->width() << " pixels wide";
+  EXPECT_TRUE(window.GroupBox20->rect().contains(data->geometry()));
+  for (const QWidget *other :
+       window.GroupBox20->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+    if (other != data) {
+      EXPECT_FALSE(other->geometry().intersects(data->geometry()))
+          << other->objectName().toStdString();
+    }
+  }
+}
+
 // Pictures of each hidden page and of the user-information group, each shown here only, saved
 // beside the test binaries' folder for a look.
 TEST_F(CardPagesComponents, PicturesOfTheHiddenPages) {

@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -230,6 +232,7 @@ TEST_F(CardPagesTest, Iso15693Read) {
            {{0x02, 0, 63}},
            {"false", "Command false.....", "The Block Do Not Exist....", ""}},
           {"64 blocks", {{"numberr", "64"}}, boxText(rfid::kTooManyReadBlocksText), false, {}, {}},
+          {"-1 blocks", {{"numberr", "-1"}}, boxText(rfid::kTooManyReadBlocksText), false, {}, {}},
           {"count and flags wrong",
            {{"numberr", "5y"}, {"flagr", "x"}},
            invalid("5y"),
@@ -237,6 +240,12 @@ TEST_F(CardPagesTest, Iso15693Read) {
            {},
            {}},
           {"flags wrong", {{"flagr", "x"}}, invalid("$x"), true, {}, {}},
+          {"count with a NUL",
+           {{"numberr", QStringLiteral("5") + QChar(0)}},
+           QStringLiteral("'5") + QChar(0) + QStringLiteral("' is not a valid integer value"),
+           true,
+           {},
+           {}},
       });
 }
 
@@ -344,6 +353,59 @@ TEST_F(CardPagesTest, UltralightRequestHaltAndRead) {
   cards().setFault({1, std::nullopt, Procedure::UL_HLRead});
   press("Button18");
   EXPECT_EQ(lines, QStringList({"false", "Command false.....", "", ""}));
+}
+
+// The page lists keep exactly one item selected whatever the operator does with the mouse and
+// the keys, and the read and the write take the page of the item shown selected.
+TEST_F(CardPagesTest, UltralightPageListsKeepOneItemSelected) {
+  // Shown here only: the operator cannot reach the page.
+  const int sheet = window().PageControl1->indexOf(window().TabSheet5);
+  window().PageControl1->setTabVisible(sheet, true);
+  window().PageControl1->setCurrentIndex(sheet);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window().ListBox1));
+
+  const struct {
+    QListWidget *list;
+    const char *button;
+    Procedure procedure;
+    std::vector<int32_t> arguments;  // the call's, without the page
+  } lists[] = {{window().ListBox1, "Button18", Procedure::UL_HLRead, {0}},
+               {window().ListBox2, "Button54", Procedure::UL_HLWrite, {0, 0}}};
+  window().Edit9->setText(QStringLiteral("0"));  // the write needs no data
+  for (const auto &l : lists) {
+    SCOPED_TRACE(l.list->objectName().toStdString());
+    QWidget *view = l.list->viewport();
+    const auto itemAt = [&](int row) { return l.list->visualItemRect(l.list->item(row)).center(); };
+    const auto expectSelected = [&](int row) {
+      const QList<QListWidgetItem *> selected = l.list->selectedItems();
+      ASSERT_EQ(selected.size(), 1);
+      EXPECT_EQ(l.list->row(selected.front()), row);
+      auto arguments = l.arguments;
+      arguments.push_back(row);
+      press(l.button);
+      expectCall(l.procedure, arguments);
+    };
+    const struct {
+      const char *name;
+      std::function<void()> action;
+      int selected;  // the row selected after it
+    } steps[] = {
+        {"Ctrl+click on the selected item",
+         [&] { QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier, itemAt(8)); }, 8},
+        {"Ctrl+Space", [&] { QTest::keyClick(l.list, Qt::Key_Space, Qt::ControlModifier); }, 8},
+        {"Ctrl+click on another item",
+         [&] { QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier, itemAt(3)); }, 3},
+        {"the selection cleared", [&] { l.list->clearSelection(); }, 8},
+    };
+    for (const auto &step : steps) {
+      SCOPED_TRACE(step.name);
+      l.list->setFocus();
+      QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, itemAt(8));
+      expectSelected(8);
+      step.action();
+      expectSelected(step.selected);
+    }
+  }
 }
 
 TEST_F(CardPagesTest, UltralightWriteCounts) {
