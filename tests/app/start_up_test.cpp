@@ -16,10 +16,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/modal_driver.h"
+#include "support/not_regular.h"
 #include "support/qt_print.h"
 #include "ui/about_box.h"
 #include "ui/main_window.h"
@@ -264,31 +267,46 @@ TEST(ToolProcess, AStartAfterTheFirstHasEndedProceeds) {
   }
 }
 
-// The tool copied into a folder of its own, with or without a device library beside it.
+// The tool copied into a folder of its own, with or without a device library beside it, or
+// with a pipe, directory or device in the library's place (a pipe opened as the library would
+// hold the tool before its message).
 TEST(ToolProcess, WithoutItsDeviceLibraryItSaysWhatIsMissingAndMakesNoWindow) {
   struct Case {
-    const char *name;
-    QString library;  // copied beside the tool as function.so; empty: none
-    QString expected;
-  } cases[] = {
-      {"no library", QString(), QStringLiteral("function.so was not found beside the program")},
-      {"a procedure missing", QStringLiteral(RFID_INCOMPLETE_DIR "/function.so"),
-       QStringLiteral("has no procedure UL_HLWrite")},
+    std::string name;
+    std::function<bool(const QString &)> place;  // puts something at the library's path
+    QStringList expected;                        // each in the message
   };
+  const QString notFound = QStringLiteral("function.so was not found beside the program");
+  std::vector<Case> cases = {
+      {"no library", [](const QString &) { return true; }, {notFound}},
+      {"a procedure missing",
+       [](const QString &target) {
+         return QFile::copy(QStringLiteral(RFID_INCOMPLETE_DIR "/function.so"), target);
+       },
+       {QStringLiteral("has no procedure UL_HLWrite")}},
+  };
+  for (const nonregular::NotRegular &kind : nonregular::kNotRegular) {
+    cases.push_back(
+        {kind.name,
+         [&kind](const QString &target) {
+           return nonregular::placeNotRegular(kind.kind, target.toStdString());
+         },
+         {notFound, QStringLiteral("function.so (%1)").arg(QLatin1String(kind.reason))}});
+  }
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString program = folder.filePath(QStringLiteral("rfid-tool"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(RFID_BIN_DIR "/rfid-tool"), program));
-    if (!c.library.isEmpty()) {
-      ASSERT_TRUE(QFile::copy(c.library, folder.filePath(QStringLiteral("function.so"))));
-    }
+    const QString library = folder.filePath(QStringLiteral("function.so"));
+    ASSERT_TRUE(c.place(library));
     PrivateRuntimeDir runtime;
     Tool tool(runtime.path(), program);
     ASSERT_TRUE(tool.waitFor(QStringLiteral("device library not bound")))
         << tool.output().toStdString();
-    EXPECT_TRUE(tool.waitFor(c.expected)) << tool.output().toStdString();
+    for (const QString &text : c.expected)
+      EXPECT_TRUE(tool.waitFor(text)) << tool.output().toStdString();
     QTest::qWait(300);
     EXPECT_TRUE(tool.running()) << "the message waits for the operator";
     EXPECT_FALSE(tool.output().contains(kShown));
