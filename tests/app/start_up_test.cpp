@@ -3,12 +3,14 @@
 #include "app/start_up.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -26,6 +28,7 @@
 #include "support/qt_print.h"
 #include "ui/about_box.h"
 #include "ui/main_window.h"
+#include "ui/upgrade_window.h"
 
 using rfid::Form1;
 using rfid::Form2;
@@ -144,14 +147,30 @@ TEST(StartUp, SecondInstanceShowsOnlyTheMessageAndEnds) {
   EXPECT_EQ(Form2, nullptr);
 }
 
-TEST(StartUp, FirstInstanceShowsTheMainWindowKeepsTheAboutBoxHiddenAndReleasesTheGuard) {
-  PrivateRuntimeDir runtime;
-  bool checked = false;
+// Runs the tool's start-up in this process and, once the main window shows, whileShown, which
+// ends the run (the menu's "Exit") when it is done. Returns the exit code (7 when the run has not
+// ended within 20 s); shown tells whether whileShown ran.
+int runWhileShown(const std::function<void()> &whileShown, bool &shown) {
+  shown = false;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     if (Form1 == nullptr || !Form1->isVisible()) return;
     poll.stop();
-    checked = true;
+    shown = true;
+    whileShown();
+  });
+  poll.start(10);
+  QTimer safety;
+  safety.setSingleShot(true);
+  QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+  safety.start(20000);
+  return runApplication(application());
+}
+
+TEST(StartUp, FirstInstanceShowsTheMainWindowKeepsTheAboutBoxHiddenAndReleasesTheGuard) {
+  PrivateRuntimeDir runtime;
+  bool checked = false;
+  const auto whileShown = [&] {
     EXPECT_EQ(QApplication::applicationName(), QStringLiteral("RFID"));
     EXPECT_EQ(Form1->windowTitle(), QStringLiteral("USB 升级程序 V1.5.2"));
     ASSERT_NE(Form2, nullptr);
@@ -165,20 +184,67 @@ TEST(StartUp, FirstInstanceShowsTheMainWindowKeepsTheAboutBoxHiddenAndReleasesTh
     InstanceGuard probe(runtime.lockPath());
     EXPECT_TRUE(probe.alreadyRunning());
     Form1->N4->trigger();
-  });
-  poll.start(10);
-  QTimer safety;
-  safety.setSingleShot(true);
-  QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(7); });
-  safety.start(20000);
-
-  EXPECT_EQ(runApplication(application()), 0);
+  };
+  EXPECT_EQ(runWhileShown(whileShown, checked), 0);
   EXPECT_TRUE(checked);
   EXPECT_EQ(Form1, nullptr);
   EXPECT_EQ(Form2, nullptr);
   EXPECT_FALSE(anyMainWindow());
   InstanceGuard next(runtime.lockPath());
   EXPECT_TRUE(next.held()) << "the guard outlived the run";
+}
+
+// Under a file-size limit (ulimit -f), a save that would pass it fails as on a full disk: the
+// error box names the reason, and the window stays with its text and the old file with its
+// bytes. Left to the system, the limit's signal would end the tool there.
+TEST(StartUp, ASavePastTheFileSizeLimitShowsTheErrorAndTheWindowStays) {
+  PrivateRuntimeDir runtime;
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString file = folder.filePath(QStringLiteral("log.txt"));
+  {
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the old log");
+  }
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+
+  bool checked = false;
+  const auto whileShown = [&] {
+    for (int i = 0; i < 1000; ++i)
+      Form1->showm->add("a line of the log to be saved " + std::to_string(i));
+    const QStringList lines = Form1->showm->lines();
+
+    e2e::BoxCloser closer(Form1->showm);
+    QTimer dialogs;
+    QObject::connect(&dialogs, &QTimer::timeout, [&] {
+      if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+        dialogs.stop();
+        e2e::UpgradeWindowTest::acceptWithName(dialog, file);
+      }
+    });
+    dialogs.start(10);
+    rlimit small = saved;
+    small.rlim_cur = 16 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Form1->Save1->trigger();
+    setrlimit(RLIMIT_FSIZE, &saved);
+
+    ASSERT_EQ(closer.boxes().size(), 1u);
+    EXPECT_EQ(closer.boxes()[0].title, QStringLiteral("RFID"));
+    EXPECT_EQ(closer.boxes()[0].text,
+              QStringLiteral("Cannot write file \"%1\". File too large").arg(file));
+    EXPECT_TRUE(Form1->isVisible());
+    EXPECT_EQ(Form1->showm->lines(), lines);
+    Form1->N4->trigger();
+  };
+  EXPECT_EQ(runWhileShown(whileShown, checked), 0);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_TRUE(checked);
+  QFile old(file);
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), "the old log");
 }
 
 // The tool run as its own process. Its start-up steps are written to its error output through
