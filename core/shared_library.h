@@ -20,8 +20,8 @@ class SharedLibrary {
   enum class Outcome {
     Opened,
     // Nothing at the path, or nothing that can be loaded: a directory, a named pipe, a device.
-    // Only a regular file (or a link to one) is handed to the system's loader, which would
-    // wait on a pipe for a writer, and on a device for ever.
+    // Only a regular file (or a link to one) is handed to the system's loader: on a pipe it
+    // would wait for a writer, and a device is no library.
     NotFound,
     // A regular file that the system's loader refused.
     NotLoaded,
