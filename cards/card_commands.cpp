@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "core/convert.h"
-#include "core/text.h"
 #include "core/hex_text.h"
+#include "core/text.h"
 
 namespace rfid {
 
