@@ -1,23 +1,42 @@
-# make run: install what is missing, build, start the tool on the simulated reader.
-# make test: install what is missing, build, run every test.
+# make run: install what the build and the tool need, build the tool, start it on the simulated
+# reader.
+# make test: install what the tests need too, build everything, run every test.
 # make sanitize: the same tests on a build of their own with AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-asan); any report, a leak included, fails the test.
+# make bench: the benchmarks. make format: clang-format every source; make format-check: fail
+# on any source that clang-format would change.
+# WERROR=ON makes every warning fail the build (CI builds so).
 BUILD ?= build
 SANITIZE_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
+WERROR ?= OFF
+SOURCES = git ls-files '*.cpp' '*.h'
 
-.PHONY: deps configure build run test sanitize bench format clean
+.PHONY: deps test-deps configure-tool tool configure build run test sanitize bench format \
+	format-check clean
 
 deps:
 	@bash scripts/install-deps.sh
 
-configure: deps
+test-deps:
+	@bash scripts/install-deps.sh test
+
+# The tool's configuration leaves the tests as they are: a first configuration builds them
+# only where GoogleTest and Google Benchmark are installed.
+configure-tool: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+tool: configure-tool
+	@cmake --build $(BUILD) -j $(JOBS) --target rfid-tool
+
+configure: test-deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+	  -DRFID_WERROR=$(WERROR) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: tool
 	RFID_USB=sim $(BUILD)/bin/rfid-tool
 
 test: build
@@ -25,8 +44,9 @@ test: build
 
 # Leaks are looked for too (detect_leaks=1): the suite, Qt included, runs clean, so any leak
 # report is ours to mend.
-sanitize: deps
-	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRFID_SANITIZE=ON >/dev/null
+sanitize: test-deps
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRFID_SANITIZE=ON \
+	  -DBUILD_TESTING=ON -DRFID_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:strict_string_checks=1 \
@@ -37,7 +57,10 @@ bench: build
 	bash scripts/run-benchmarks.sh $(BUILD)
 
 format:
-	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+	@$(SOURCES) | xargs clang-format -i
+
+format-check:
+	@$(SOURCES) | xargs clang-format --dry-run --Werror
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)

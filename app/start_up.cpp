@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -84,6 +85,9 @@ void setUpApplication() {
 }
 
 int runApplication(QApplication &app) {
+  // A write past a file-size limit (ulimit -f) then fails with EFBIG, which the file commands
+  // show in their error box, instead of ending the tool with its window and unsaved text.
+  std::signal(SIGXFSZ, SIG_IGN);
   setUpApplication();
   const InstanceGuard guard(instanceLockPath(kInstanceName));
   if (guard.alreadyRunning()) {

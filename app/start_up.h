@@ -52,10 +52,11 @@ bool loadDeviceLibraryOrExplain();
 // Sets the application's name (its title) and icon.
 void setUpApplication();
 
-// Everything after the application object exists: title, guard, device library, the main
-// window (whose creation runs FormCreate), the hidden about box, the main window shown, the
-// message loop. Returns the program's exit code; a second instance returns 0 once its box is
-// closed, without creating a window.
+// Everything after the application object exists: the file-size signal ignored (a write past
+// the limit fails as on a full disk), title, guard, device library, the main window (whose
+// creation runs FormCreate), the hidden about box, the main window shown, the message loop.
+// Returns the program's exit code; a second instance returns 0 once its box is closed, without
+// creating a window.
 int runApplication(QApplication &app);
 
 }  // namespace rfid

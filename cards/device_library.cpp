@@ -1,7 +1,5 @@
 #include "cards/device_library.h"
 
-#include <filesystem>
-#include <system_error>
 #include <type_traits>
 
 #include "core/paths.h"
@@ -20,14 +18,16 @@ std::optional<DeviceLibrary> loadDeviceLibrary(const std::string &directory, std
 
   SharedLibrary shared;
   std::string reason;
-  if (!shared.open(path, reason)) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec))
+  switch (shared.open(path, reason)) {
+    case SharedLibrary::Outcome::Opened:
+      break;
+    case SharedLibrary::Outcome::NotFound:
       error = "The device library " + fileName + " was not found beside the program: " + path +
               " (" + reason + ")";
-    else
+      return std::nullopt;
+    case SharedLibrary::Outcome::NotLoaded:
       error = "The device library " + path + " could not be loaded (" + reason + ")";
-    return std::nullopt;
+      return std::nullopt;
   }
 
   DeviceLibrary library;

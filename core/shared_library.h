@@ -17,9 +17,18 @@ std::string libraryPath(const std::string &directory, const std::string &name);
 // for the rest of the run.
 class SharedLibrary {
  public:
-  // Opens the library at the absolute path, by that path alone. False on failure, with the
-  // system's reason in reason (without the path in front of it).
-  bool open(const std::string &path, std::string &reason);
+  enum class Outcome {
+    Opened,
+    // Nothing at the path, or nothing that can be loaded: a directory, a named pipe, a device.
+    // Only a regular file (or a link to one) is handed to the system's loader: on a pipe it
+    // would wait for a writer, and a device is no library.
+    NotFound,
+    // A regular file that the system's loader refused.
+    NotLoaded,
+  };
+  // Opens the library at the absolute path, by that path alone. On failure, the system's
+  // reason is in reason (without the path in front of it).
+  Outcome open(const std::string &path, std::string &reason);
   bool isOpen() const { return handle_ != nullptr; }
 
   // The procedure of that name, of the type the library's contract header gives it; null when

@@ -12,7 +12,7 @@ bool UsbLibrary::bind() {
   // once found it stays loaded for the whole run.
   SharedLibrary library;
   std::string reason;
-  if (!library.open(path_, reason)) return false;
+  if (library.open(path_, reason) != SharedLibrary::Outcome::Opened) return false;
   auto *writeData = library.find<decltype(&::hidWriteData)>("hidWriteData");
   auto *readData = library.find<decltype(&::hidReadData)>("hidReadData");
   // A library that cannot read the reply would leave the reader's answer unseen: it counts as

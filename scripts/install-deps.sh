@@ -1,17 +1,37 @@
 #!/usr/bin/env bash
-# Installs every Debian package that the build, the tool and the tests need.
+# Installs the Debian packages that are missing for what is asked:
+#   scripts/install-deps.sh        the build and the tool (what `make run` needs)
+#   scripts/install-deps.sh test   those, and the tests, the benchmarks and CI's checks (what
+#                                  `make test`, `make sanitize`, `make bench` and .ci/run need)
 # Quick when everything is already there; run as root (or with sudo available).
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config clang-format
+# The compilers and make, CMake, Qt 6 Widgets (with its X platform plugin), hidapi for usb.so,
+# and a font for the Chinese texts.
+tool=(
+  build-essential cmake pkg-config
   qt6-base-dev libgl-dev
   libhidapi-dev
+  fonts-noto-cjk
+)
+# GoogleTest and Google Benchmark; the virtual X server and the X tools of the window tests,
+# the start-up benchmark and the screenshot script; the word processor that reads saved logs
+# back; the formatter whose check CI runs.
+test=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-apps x11-utils imagemagick libxcb1-dev
-  fonts-noto-cjk
   libreoffice-writer-nogui
+  clang-format
 )
+
+case "${1:-tool}" in
+  tool) packages=("${tool[@]}") ;;
+  test) packages=("${tool[@]}" "${test[@]}") ;;
+  *)
+    echo "usage: $0 [tool|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

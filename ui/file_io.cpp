@@ -11,6 +11,9 @@
 #include <cstring>
 #include <optional>
 #include <stdexcept>
+#include <string>
+
+#include "core/file_type.h"
 
 namespace rfid {
 namespace {
@@ -25,12 +28,9 @@ QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(er
 
 // Why a file of this type is not one the commands read or write; none for a regular file.
 std::optional<QString> notRegularReason(mode_t mode) {
-  if (S_ISREG(mode)) return std::nullopt;
-  if (S_ISDIR(mode)) return systemReason(EISDIR);
-  if (S_ISFIFO(mode)) return QStringLiteral("Is a named pipe (FIFO), not a regular file");
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("Is a device, not a regular file");
-  if (S_ISSOCK(mode)) return QStringLiteral("Is a socket, not a regular file");
-  return QStringLiteral("Not a regular file");
+  const std::optional<std::string> reason = notRegularFileReason(mode);
+  if (!reason) return std::nullopt;
+  return QString::fromLocal8Bit(*reason);
 }
 
 // A reason Qt gives for a failed file operation, or the system's where Qt has none of its own.

@@ -3,12 +3,14 @@
 #include "app/start_up.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -16,13 +18,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/modal_driver.h"
+#include "support/not_regular.h"
 #include "support/qt_print.h"
 #include "ui/about_box.h"
 #include "ui/main_window.h"
+#include "ui/upgrade_window.h"
 
 using rfid::Form1;
 using rfid::Form2;
@@ -141,14 +147,30 @@ TEST(StartUp, SecondInstanceShowsOnlyTheMessageAndEnds) {
   EXPECT_EQ(Form2, nullptr);
 }
 
-TEST(StartUp, FirstInstanceShowsTheMainWindowKeepsTheAboutBoxHiddenAndReleasesTheGuard) {
-  PrivateRuntimeDir runtime;
-  bool checked = false;
+// Runs the tool's start-up in this process and, once the main window shows, whileShown, which
+// ends the run (the menu's "Exit") when it is done. Returns the exit code (7 when the run has not
+// ended within 20 s); shown tells whether whileShown ran.
+int runWhileShown(const std::function<void()> &whileShown, bool &shown) {
+  shown = false;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     if (Form1 == nullptr || !Form1->isVisible()) return;
     poll.stop();
-    checked = true;
+    shown = true;
+    whileShown();
+  });
+  poll.start(10);
+  QTimer safety;
+  safety.setSingleShot(true);
+  QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+  safety.start(20000);
+  return runApplication(application());
+}
+
+TEST(StartUp, FirstInstanceShowsTheMainWindowKeepsTheAboutBoxHiddenAndReleasesTheGuard) {
+  PrivateRuntimeDir runtime;
+  bool checked = false;
+  const auto whileShown = [&] {
     EXPECT_EQ(QApplication::applicationName(), QStringLiteral("RFID"));
     EXPECT_EQ(Form1->windowTitle(), QStringLiteral("USB 升级程序 V1.5.2"));
     ASSERT_NE(Form2, nullptr);
@@ -162,20 +184,67 @@ TEST(StartUp, FirstInstanceShowsTheMainWindowKeepsTheAboutBoxHiddenAndReleasesTh
     InstanceGuard probe(runtime.lockPath());
     EXPECT_TRUE(probe.alreadyRunning());
     Form1->N4->trigger();
-  });
-  poll.start(10);
-  QTimer safety;
-  safety.setSingleShot(true);
-  QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(7); });
-  safety.start(20000);
-
-  EXPECT_EQ(runApplication(application()), 0);
+  };
+  EXPECT_EQ(runWhileShown(whileShown, checked), 0);
   EXPECT_TRUE(checked);
   EXPECT_EQ(Form1, nullptr);
   EXPECT_EQ(Form2, nullptr);
   EXPECT_FALSE(anyMainWindow());
   InstanceGuard next(runtime.lockPath());
   EXPECT_TRUE(next.held()) << "the guard outlived the run";
+}
+
+// Under a file-size limit (ulimit -f), a save that would pass it fails as on a full disk: the
+// error box names the reason, and the window stays with its text and the old file with its
+// bytes. Left to the system, the limit's signal would end the tool there.
+TEST(StartUp, ASavePastTheFileSizeLimitShowsTheErrorAndTheWindowStays) {
+  PrivateRuntimeDir runtime;
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString file = folder.filePath(QStringLiteral("log.txt"));
+  {
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the old log");
+  }
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+
+  bool checked = false;
+  const auto whileShown = [&] {
+    for (int i = 0; i < 1000; ++i)
+      Form1->showm->add("a line of the log to be saved " + std::to_string(i));
+    const QStringList lines = Form1->showm->lines();
+
+    e2e::BoxCloser closer(Form1->showm);
+    QTimer dialogs;
+    QObject::connect(&dialogs, &QTimer::timeout, [&] {
+      if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+        dialogs.stop();
+        e2e::UpgradeWindowTest::acceptWithName(dialog, file);
+      }
+    });
+    dialogs.start(10);
+    rlimit small = saved;
+    small.rlim_cur = 16 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Form1->Save1->trigger();
+    setrlimit(RLIMIT_FSIZE, &saved);
+
+    ASSERT_EQ(closer.boxes().size(), 1u);
+    EXPECT_EQ(closer.boxes()[0].title, QStringLiteral("RFID"));
+    EXPECT_EQ(closer.boxes()[0].text,
+              QStringLiteral("Cannot write file \"%1\". File too large").arg(file));
+    EXPECT_TRUE(Form1->isVisible());
+    EXPECT_EQ(Form1->showm->lines(), lines);
+    Form1->N4->trigger();
+  };
+  EXPECT_EQ(runWhileShown(whileShown, checked), 0);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_TRUE(checked);
+  QFile old(file);
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), "the old log");
 }
 
 // The tool run as its own process. Its start-up steps are written to its error output through
@@ -264,31 +333,46 @@ TEST(ToolProcess, AStartAfterTheFirstHasEndedProceeds) {
   }
 }
 
-// The tool copied into a folder of its own, with or without a device library beside it.
+// The tool copied into a folder of its own, with or without a device library beside it, or
+// with a pipe, directory or device in the library's place (a pipe opened as the library would
+// hold the tool before its message).
 TEST(ToolProcess, WithoutItsDeviceLibraryItSaysWhatIsMissingAndMakesNoWindow) {
   struct Case {
-    const char *name;
-    QString library;  // copied beside the tool as function.so; empty: none
-    QString expected;
-  } cases[] = {
-      {"no library", QString(), QStringLiteral("function.so was not found beside the program")},
-      {"a procedure missing", QStringLiteral(RFID_INCOMPLETE_DIR "/function.so"),
-       QStringLiteral("has no procedure UL_HLWrite")},
+    std::string name;
+    std::function<bool(const QString &)> place;  // puts something at the library's path
+    QStringList expected;                        // each in the message
   };
+  const QString notFound = QStringLiteral("function.so was not found beside the program");
+  std::vector<Case> cases = {
+      {"no library", [](const QString &) { return true; }, {notFound}},
+      {"a procedure missing",
+       [](const QString &target) {
+         return QFile::copy(QStringLiteral(RFID_INCOMPLETE_DIR "/function.so"), target);
+       },
+       {QStringLiteral("has no procedure UL_HLWrite")}},
+  };
+  for (const nonregular::NotRegular &kind : nonregular::kNotRegular) {
+    cases.push_back(
+        {kind.name,
+         [&kind](const QString &target) {
+           return nonregular::placeNotRegular(kind.kind, target.toStdString());
+         },
+         {notFound, QStringLiteral("function.so (%1)").arg(QLatin1String(kind.reason))}});
+  }
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString program = folder.filePath(QStringLiteral("rfid-tool"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(RFID_BIN_DIR "/rfid-tool"), program));
-    if (!c.library.isEmpty()) {
-      ASSERT_TRUE(QFile::copy(c.library, folder.filePath(QStringLiteral("function.so"))));
-    }
+    const QString library = folder.filePath(QStringLiteral("function.so"));
+    ASSERT_TRUE(c.place(library));
     PrivateRuntimeDir runtime;
     Tool tool(runtime.path(), program);
     ASSERT_TRUE(tool.waitFor(QStringLiteral("device library not bound")))
         << tool.output().toStdString();
-    EXPECT_TRUE(tool.waitFor(c.expected)) << tool.output().toStdString();
+    for (const QString &text : c.expected)
+      EXPECT_TRUE(tool.waitFor(text)) << tool.output().toStdString();
     QTest::qWait(300);
     EXPECT_TRUE(tool.running()) << "the message waits for the operator";
     EXPECT_FALSE(tool.output().contains(kShown));

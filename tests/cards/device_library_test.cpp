@@ -10,6 +10,7 @@
 
 #include "core/paths.h"
 #include "drivers/sim/card_side.h"
+#include "support/not_regular.h"
 
 namespace rfid {
 namespace {
@@ -82,6 +83,23 @@ TEST(LoadDeviceLibrary, NamesAFileThatIsNoLibrary) {
   EXPECT_TRUE(
       error.starts_with("The device library " + dir.path() + "/function.so could not be loaded ("))
       << error;
+}
+
+// A pipe, directory or device in the library's place is not opened (a pipe would hold the
+// tool until someone wrote to it): the library counts as not found, with the reason.
+TEST(LoadDeviceLibrary, WhatIsNoRegularFileIsNotFoundAndSaysWhy) {
+  for (const nonregular::NotRegular &c : nonregular::kNotRegular) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.path() + "/function.so";
+    ASSERT_TRUE(nonregular::placeNotRegular(c.kind, path));
+    const nonregular::PipeReleaser releaser(path);
+    std::string error;
+    EXPECT_FALSE(loadDeviceLibrary(dir.path(), error));
+    EXPECT_EQ(error, "The device library function.so was not found beside the program: " + path +
+                         " (" + c.reason + ")");
+    EXPECT_FALSE(releaser.opened()) << "the pipe was opened";
+  }
 }
 
 TEST(LoadDeviceLibrary, NamesTheMissingProcedure) {

@@ -48,6 +48,63 @@ TEST(CodePage, ABytePairThatIsNoGbkCharacterReadsAsTheReplacementCharacter) {
   EXPECT_EQ(gbkToUtf8("ok\xD6"), "ok" + replacement);  // a lone lead byte at the end
 }
 
+// Code page 936 maps its user-defined areas to private-use characters, in this order: AAA1-AFFE
+// and F8A1-FEFE, 94 to a lead byte, then A140-A7A0, 96 to a lead byte (0x7F is no trail byte).
+// Each pair loads as its character and saves back as the same two bytes.
+TEST(CodePage, TheUserDefinedAreasAreThePrivateUseCharacters) {
+  struct Case {
+    std::string gbk;
+    const char *utf8;
+  } cases[] = {
+      {"\xAA\xA1", "\uE000"},  // first of the first area
+      {"\xAA\xFE", "\uE05D"},
+      {"\xAB\xA1", "\uE05E"},
+      {"\xAF\xFE", "\uE233"},  // last of the first area
+      {"\xF8\xA1", "\uE234"},  // first of the second
+      {"\xFE\xFE", "\uE4C5"},  // last of the second
+      {"\xA1\x40", "\uE4C6"},  // first of the third
+      {"\xA1\x7E", "\uE504"},
+      {"\xA1\x80", "\uE505"},
+      {"\xA1\xA0", "\uE525"},
+      {"\xA2\x40", "\uE526"},
+      {"\xA7\xA0", "\uE765"},  // last of the third
+      {"a\xAA\xA1\xD6\xD0\xFE\xFE\r\n", "a\uE000中\uE4C5\r\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.utf8);
+    EXPECT_EQ(gbkToUtf8(c.gbk), c.utf8);
+    EXPECT_EQ(utf8ToGbk(c.utf8), c.gbk);
+  }
+  // Every pair of the areas, in their order, is the next private-use character.
+  std::string all;
+  std::string expected;
+  char32_t next = 0xE000;
+  const auto pair = [&](int lead, int trail) {
+    all += {static_cast<char>(lead), static_cast<char>(trail)};
+    expected +=
+        {static_cast<char>(0xE0 | (next >> 12)), static_cast<char>(0x80 | ((next >> 6) & 0x3F)),
+         static_cast<char>(0x80 | (next & 0x3F))};
+    ++next;
+  };
+  for (const int lead :
+       {0xAA, 0xAB, 0xAC, 0xAD, 0xAE, 0xAF, 0xF8, 0xF9, 0xFA, 0xFB, 0xFC, 0xFD, 0xFE})
+    for (int trail = 0xA1; trail <= 0xFE; ++trail) pair(lead, trail);
+  for (int lead = 0xA1; lead <= 0xA7; ++lead)
+    for (int trail = 0x40; trail <= 0xA0; ++trail)
+      if (trail != 0x7F) pair(lead, trail);
+  EXPECT_EQ(next, char32_t{0xE766});
+  EXPECT_EQ(gbkToUtf8(all), expected);
+  EXPECT_EQ(utf8ToGbk(expected), all);
+  // Their neighbours outside the areas keep what GBK gives them.
+  const std::string replacement = "\xEF\xBF\xBD";
+  EXPECT_EQ(gbkToUtf8("\xA1\xA1"), "\u3000");              // the ideographic space, GB 2312's first
+  EXPECT_EQ(gbkToUtf8("\xA8\x40"), "\u02CA");              // the first pair after the third area
+  EXPECT_EQ(gbkToUtf8("\xB0\xA1"), "啊");                  // the first pair after the first area
+  EXPECT_EQ(gbkToUtf8("\xA7\x7F"), replacement + "\x7F");  // 7F trails nothing
+  EXPECT_EQ(gbkToUtf8("\xAA\x40"), "\u72DC");  // a GBK character, not a user-defined one
+  EXPECT_EQ(utf8ToGbk("\uE766"), "?");         // past the areas' last character
+}
+
 TEST(LineBreaks, EveryKindOfBreakBecomesTheOneAsked) {
   struct Case {
     const char *text;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "abi/function_abi.h"
@@ -43,7 +45,9 @@ TEST(LibraryPath, EmptyIsTheExecutablesDirectoryAndNothingWhenThatIsUnknown) {
 TEST(SharedLibrary, OpensByAbsolutePathAndFindsProcedures) {
   SharedLibrary library;
   std::string reason;
-  ASSERT_TRUE(library.open(RFID_INCOMPLETE_DIR "/function.so", reason)) << reason;
+  ASSERT_EQ(library.open(RFID_INCOMPLETE_DIR "/function.so", reason),
+            SharedLibrary::Outcome::Opened)
+      << reason;
   EXPECT_NE(library.find<decltype(&::MF_Halt)>("MF_Halt"), nullptr);
   EXPECT_EQ(library.find<decltype(&::UL_HLWrite)>("UL_HLWrite"), nullptr);
   library.close();
@@ -52,15 +56,35 @@ TEST(SharedLibrary, OpensByAbsolutePathAndFindsProcedures) {
 }
 
 TEST(SharedLibrary, FailureKeepsTheSystemsReasonWithoutThePath) {
-  SharedLibrary library;
-  std::string reason;
-  const std::string missing = RFID_INCOMPLETE_DIR "/none.so";
-  EXPECT_FALSE(library.open(missing, reason));
-  EXPECT_NE(reason.find("No such file"), std::string::npos) << reason;
-  EXPECT_FALSE(reason.starts_with(missing)) << reason;
-  EXPECT_FALSE(library.open("function.so", reason));  // never searched for
-  EXPECT_FALSE(library.open("", reason));
-  EXPECT_FALSE(library.isOpen());
+  using Outcome = SharedLibrary::Outcome;
+  const std::string dir = ::testing::TempDir() + "shared_library_test";
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(std::filesystem::create_directory(dir));
+  const std::string notALibrary = dir + "/text.so";
+  std::ofstream(notALibrary) << "not a library";
+  const struct Case {
+    const char *name;
+    std::string path;
+    Outcome outcome;
+    const char *reason;
+  } cases[] = {
+      {"missing", dir + "/none.so", Outcome::NotFound, "No such file"},
+      {"no library", notALibrary, Outcome::NotLoaded, "file too short"},
+      {"relative", "function.so", Outcome::NotFound, "no absolute path"},  // never searched for
+      {"empty", "", Outcome::NotFound, "no absolute path"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    SharedLibrary library;
+    std::string reason;
+    EXPECT_EQ(library.open(c.path, reason), c.outcome);
+    EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+    if (!c.path.empty()) {
+      EXPECT_FALSE(reason.starts_with(c.path)) << reason;
+    }
+    EXPECT_FALSE(library.isOpen());
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "drivers/sim/reader_sim.h"
 #include "link/fake_transport.h"
 #include "link/link.h"
+#include "support/not_regular.h"
 #include "support/recording_pane.h"
 
 namespace {
@@ -50,6 +51,20 @@ TEST(UsbLibraryBinding, MissingLibraryBehavesAsAShortWrite) {
   UsbLibrary usb(empty.path);
   EXPECT_EQ(usb.path(), empty.path + "/usb.so");
   expectShortWritePath(usb);
+}
+
+// A pipe, directory or device in the library's place is never opened (a pipe would hold the
+// first frame until someone wrote to it): the library counts as missing.
+TEST(UsbLibraryBinding, WhatIsNoRegularFileBehavesAsAMissingLibrary) {
+  for (const nonregular::NotRegular &c : nonregular::kNotRegular) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    UsbLibrary usb(dir.path);
+    ASSERT_TRUE(nonregular::placeNotRegular(c.kind, usb.path()));
+    const nonregular::PipeReleaser releaser(usb.path());
+    expectShortWritePath(usb);
+    EXPECT_FALSE(releaser.opened()) << "the pipe was opened";
+  }
 }
 
 TEST(UsbLibraryBinding, LibraryWithoutTheReadFunctionBehavesAsAShortWrite) {

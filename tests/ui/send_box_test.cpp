@@ -109,12 +109,16 @@ TEST_F(SendBox, TheMemosTextGoesOutAsItsBytesWithNoFrameAroundThem) {
 }
 
 TEST_F(SendBox, LoadAndSaveKeepTheTextWithCrLfBreaksInTheSystemsCodePage) {
-  // GBK text with every kind of line break, ending without one.
-  const QByteArray original =
-      QByteArray("AA 00 \xD6\xD0\xCE\xC4\r\n03 85\r01 78\nff BB\r\n\r\n\xD4\xD8\xC8\xEB");
-  const QByteArray crLf =
-      QByteArray("AA 00 \xD6\xD0\xCE\xC4\r\n03 85\r\n01 78\r\nff BB\r\n\r\n\xD4\xD8\xC8\xEB");
-  const QString loaded = QStringLiteral("AA 00 中文\n03 85\n01 78\nff BB\n\n载入");
+  // GBK text with every kind of line break, ending without one; its last line holds characters
+  // of the code page's user-defined areas.
+  const QByteArray original = QByteArray(
+      "AA 00 \xD6\xD0\xCE\xC4\r\n03 85\r01 78\nff BB\r\n\r\n\xD4\xD8\xC8\xEB\n\xAA\xA1 "
+      "\xFE\xFE\xA1\x40");
+  const QByteArray crLf = QByteArray(
+      "AA 00 \xD6\xD0\xCE\xC4\r\n03 85\r\n01 78\r\nff BB\r\n\r\n\xD4\xD8\xC8\xEB\r\n\xAA\xA1 "
+      "\xFE\xFE\xA1\x40");
+  const QString loaded =
+      QStringLiteral("AA 00 中文\n03 85\n01 78\nff BB\n\n载入\n\uE000 \uE4C5\uE4C6");
 
   EXPECT_TRUE(load(window().Button11, writeBytes(QStringLiteral("in.dat"), original)).empty());
   EXPECT_EQ(window().OpenDialog1->windowTitle(), QStringLiteral("载入数据！"));
