@@ -43,7 +43,7 @@ void TForm1::buildUltralightPage() {
   GroupBox18 =
       group(TabSheet5, "GroupBox18", QStringLiteral("Ultralight 卡读写"), {8, 134, 457, 374});
 
-  GroupBox19 = group(GroupBox18, "GroupBox19", QStringLiteral(" 读卡 "), {12, 12, 201, 344});
+  GroupBox19 = group(GroupBox18, "GroupBox19", QStringLiteral(" 读卡 "), {12, 20, 201, 344});
   Label106 = label(GroupBox19, "Label106", QStringLiteral("扇区："), 16, 22);
   ListBox1 = pageList(GroupBox19, "ListBox1", {16, 40, 57, 258});
   GroupBox24 = group(GroupBox19, "GroupBox24", QString(), {88, 36, 97, 61});
@@ -51,7 +51,8 @@ void TForm1::buildUltralightPage() {
   Ulaa = radio(GroupBox24, "Ulaa", QStringLiteral("All"), 12, 34, false);
   Button18 = button(GroupBox19, "Button18", QStringLiteral("读卡"), 100, 273);
 
-  GroupBox20 = group(GroupBox18, "GroupBox20", QStringLiteral(" 写卡 "), {252, 12, 193, 360});
+  // In line with the read box and as high: below GroupBox18's caption there is no room for more.
+  GroupBox20 = group(GroupBox18, "GroupBox20", QStringLiteral(" 写卡 "), {252, 20, 193, 344});
   Label104 = label(GroupBox20, "Label104", QStringLiteral("扇区："), 16, 22);
   ListBox2 = pageList(GroupBox20, "ListBox2", {16, 40, 57, 258});
   Edit9 = edit(GroupBox20, "Edit9", QStringLiteral("03"), {84, 40, 33, 21});

@@ -101,7 +101,9 @@ const std::vector<Component> &components() {
       {"Ulii", "QRadioButton", "GroupBox24", "Idle"},
       {"Ulaa", "QRadioButton", "GroupBox24", "All"},
       {"Button18", "QPushButton", "GroupBox19", "读卡", true, button},
-      {"GroupBox20", "QGroupBox", "GroupBox18", " 写卡 ", true, sized(193, 360)},
+      // As high as the read box: both stand in line below GroupBox18's caption, and 360 pixels
+      // there would reach past GroupBox18's frame.
+      {"GroupBox20", "QGroupBox", "GroupBox18", " 写卡 ", true, sized(193, 344)},
       {"Label104", "QLabel", "GroupBox20", "扇区："},
       {"ListBox2", "QListWidget", "GroupBox20", {}, true, sized(57, 258)},
       {"Edit9", "QLineEdit", "GroupBox20", "03"},
@@ -220,6 +222,7 @@ TEST_F(CardPagesComponents, UltralightBoxesInLineWriteDataShownWhole) {
   window.PageControl1->setCurrentIndex(page);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.Edit56));
   EXPECT_EQ(window.GroupBox19->y(), window.GroupBox20->y());
+  EXPECT_EQ(window.GroupBox19->geometry().bottom(), window.GroupBox20->geometry().bottom());
   EXPECT_TRUE(window.GroupBox18->rect().contains(window.GroupBox19->geometry()));
   EXPECT_TRUE(window.GroupBox18->rect().contains(window.GroupBox20->geometry()));
 
