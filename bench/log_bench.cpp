@@ -66,8 +66,8 @@ void BM_LogAppend(benchmark::State &state) {
   constexpr int kTimed = 250;
   constexpr std::chrono::milliseconds kLinkPerLine{4};  // a full record and its reply
   constexpr std::chrono::milliseconds kNoWait{0};
-  double ratioSum = 0;
-  double lateSum = 0;
+  std::vector<double> ratios;
+  std::vector<double> lates;
   for (auto _ : state) {
     LogPaneWidget pane;
     pane.resize(960, 500);
@@ -98,22 +98,24 @@ void BM_LogAppend(benchmark::State &state) {
     for (int i = 100 + kTimed / 2; i < kLines - kTimed / 2; ++i) passAndLine(i);
     const double late = timedLines(kLines - kTimed / 2);
     const double ratio = early > 0 ? late / early : 0;
-    ratioSum += ratio;
-    lateSum += late;
+    ratios.push_back(ratio);
+    lates.push_back(late);
     state.SetIterationTime(late);
     std::printf(
         "Log append as an upload makes them: %.1f us of processor time a line at the 100th, "
         "%.1f us at the 10,000th (repaints and layout included), ratio %.3f\n",
         early * 1e6, late * 1e6, ratio);
   }
-  const double n = static_cast<double>(state.iterations());
-  const double ratio = ratioSum / n;
+  const double ratio = median(ratios);
+  const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
   state.counters["ratio"] = ratio;
-  state.counters["us_per_line_late"] = lateSum / n * 1e6;
-  std::printf("ROW|log append as an upload makes them, 10,000th line / 100th line|<= 1.3|%.2f|%s\n",
-              ratio, ratio <= 1.3 ? "met" : "NOT met");
+  state.counters["us_per_line_late"] = median(lates) * 1e6;
+  std::printf(
+      "ROW|log append as an upload makes them, 10,000th line / 100th line|<= 1.3|%.2f (runs "
+      "%.2f-%.2f; %.0f us a line)|%s\n",
+      ratio, *low, *high, median(lates) * 1e6, ratio <= 1.3 ? "met" : "NOT met");
 }
-BENCHMARK(BM_LogAppend)->Iterations(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LogAppend)->Iterations(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_SaveRtf(benchmark::State &state) {
   constexpr int kLines = 100000;
