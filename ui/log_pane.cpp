@@ -93,8 +93,10 @@ void LogPaneWidget::addColoured(std::string_view text) {
 void LogPaneWidget::appendLine(std::string_view text, const QTextCharFormat &lineFormat,
                                const QTextCharFormat &endFormat) {
   QString line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  line.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  if (line.contains(QLatin1Char('\r'))) {
+    line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    line.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  }
 
   // In a shown pane the line goes in through the held edit's own cursor, which stays at the
   // end; otherwise through a cursor of its own, in one edit of the document.
