@@ -1,19 +1,23 @@
 // The log pane under a long log:
-//   BM_LogAppend  the time an append takes at the 10,000th line against the 100th, in a shown
-//                 window whose message queue is pumped after every line as the core does, with
-//                 the layout and repaint it leaves (goal: 1.3 or less)
+//   BM_LogAppend  the processor time an append takes at the 10,000th line against the 100th,
+//                 in a shown pane, the lines coming as a record upload writes them: between
+//                 the pump's passes, at the link's pace, with the layout and repaints the pump
+//                 lets through (goal: 1.3 or less)
 //   BM_SaveRtf    Save of a 100,000-line log as rich text against writing the same text as
 //                 plain UTF-8 (goal: 3 or less)
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ui/log_pane.h"
@@ -43,54 +47,75 @@ double median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// A hundred lines around the 100th and around the 10,000th, each timed with the repaint and
-// layout they leave (a pane lays out and repaints once a repaint tick, not once a line): what
-// is held from the lines before is done, untimed, first.
+// Processor time of the calling thread, in seconds.
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Appends as a record upload makes them: each line after three passes of the pump (the pass's
+// own, the one before its frame goes out, the one before its line), the link's time between
+// two lines slept to an absolute deadline, so that the pump lets repaints through as often as it
+// does during an upload. Timed in processor time of the thread, sleeps left out: 250 lines (a
+// second of upload, five repaints) around the 100th line and around the 10,000th, each with the
+// layout and repaints that fall inside. The lines up to the second stretch are appended without
+// the link's pauses, then the pane settles untimed.
 void BM_LogAppend(benchmark::State &state) {
   constexpr int kLines = 10000;
-  constexpr int kTimed = 100;
+  constexpr int kTimed = 250;
+  constexpr std::chrono::milliseconds kLinkPerLine{4};  // a full record and its reply
   constexpr std::chrono::milliseconds kNoWait{0};
-  double ratioSum = 0;
+  std::vector<double> ratios;
+  std::vector<double> lates;
   for (auto _ : state) {
     LogPaneWidget pane;
     pane.resize(960, 500);
     pane.show();
     QtMessagePump pump;
     pump.waitForMessages(kNoWait);
-    const auto timedLines = [&](int from) {
-      pump.waitForMessages(kNoWait);
-      const auto start = std::chrono::steady_clock::now();
-      for (int i = from; i < from + kTimed; ++i) {
-        appendLine(pane, i);
-        pump.processMessages();
-      }
-      pump.waitForMessages(kNoWait);
-      return since(start) / kTimed;
-    };
-    double early = 0;
-    double late = 0;
-    for (int i = 1; i <= kLines + kTimed / 2;) {
-      if (i == 100 - kTimed / 2 || i == kLines - kTimed / 2) {
-        (i < kLines / 2 ? early : late) = timedLines(i);
-        i += kTimed;
-        continue;
-      }
+    const auto passAndLine = [&](int i) {
+      for (int pass = 0; pass < 3; ++pass) pump.processMessages();
       appendLine(pane, i);
-      pump.processMessages();
-      ++i;
-    }
+    };
+    const auto timedLines = [&](int from) {
+      QTest::qWait(300);  // lays out and paints what came before, untimed
+      auto deadline = std::chrono::steady_clock::now();
+      double cpu = 0;
+      for (int i = from; i < from + kTimed; ++i) {
+        deadline += kLinkPerLine;
+        std::this_thread::sleep_until(deadline);
+        const double start = threadCpuSeconds();
+        passAndLine(i);
+        cpu += threadCpuSeconds() - start;
+      }
+      return cpu / kTimed;
+    };
+    const double early = [&] {
+      for (int i = 1; i < 100 - kTimed / 2; ++i) passAndLine(i);
+      return timedLines(std::max(1, 100 - kTimed / 2));
+    }();
+    for (int i = 100 + kTimed / 2; i < kLines - kTimed / 2; ++i) passAndLine(i);
+    const double late = timedLines(kLines - kTimed / 2);
     const double ratio = early > 0 ? late / early : 0;
-    ratioSum += ratio;
+    ratios.push_back(ratio);
+    lates.push_back(late);
     state.SetIterationTime(late);
-    std::printf("Log append: %.1f us a line at the 100th, %.1f us at the 10,000th, ratio %.3f\n",
-                early * 1e6, late * 1e6, ratio);
+    std::printf(
+        "Log append as an upload makes them: %.1f us of processor time a line at the 100th, "
+        "%.1f us at the 10,000th (repaints and layout included), ratio %.3f\n",
+        early * 1e6, late * 1e6, ratio);
   }
-  const double ratio = ratioSum / static_cast<double>(state.iterations());
+  const double ratio = median(ratios);
+  const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
   state.counters["ratio"] = ratio;
-  std::printf("ROW|log append, 10,000th line / 100th line|<= 1.3|%.2f|%s\n", ratio,
-              ratio <= 1.3 ? "met" : "NOT met");
+  state.counters["us_per_line_late"] = median(lates) * 1e6;
+  std::printf(
+      "ROW|log append as an upload makes them, 10,000th line / 100th line|<= 1.3|%.2f (runs "
+      "%.2f-%.2f; %.0f us a line)|%s\n",
+      ratio, *low, *high, median(lates) * 1e6, ratio <= 1.3 ? "met" : "NOT met");
 }
-BENCHMARK(BM_LogAppend)->Iterations(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LogAppend)->Iterations(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_SaveRtf(benchmark::State &state) {
   constexpr int kLines = 100000;

@@ -1,8 +1,11 @@
 // The record upload of a full 65,535-byte image through the window, and a whole USB upgrade,
 // against the simulated reader behind the transport library usb.so:
-//   BM_UploadNoLinkDelay   the upload's own cost: wall time in all and per record
-//   BM_UploadFullSpeedHid  the upload over a modelled full-speed HID link, against the time the
-//                          link itself needs for the same frames (goal: 1.05 or less)
+//   BM_UploadNoLinkDelay   the upload's own cost on a reader that answers at once: wall time in
+//                          all and per record (no repaint falls inside so short a run)
+//   BM_UploadThroughWindow the upload as the operator runs it, over a modelled full-speed HID
+//                          link: its wall time against the time the link itself needs for the
+//                          same frames (goal: 1.05 or less), and the tool's own processor time
+//                          over it (goal: 30 ms or less)
 //   BM_UsbUpgrade          processor time over wall time of "USB升级" with the countdown
 //                          "8000" (goal: under 0.02)
 #include <benchmark/benchmark.h>
@@ -10,7 +13,13 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +31,7 @@
 
 #include "drivers/sim/reader_sim.h"
 #include "link/link.h"
+#include "support/modal_driver.h"
 #include "ui/log_pane.h"
 #include "ui/main_window.h"
 #include "upgrade/program_image.h"
@@ -119,6 +129,63 @@ class Bench {
   bool loaded = false;
 };
 
+// The window as the operator has it: shown and exposed, the image loaded with "装载程序" through
+// the open dialog, the countdown field set to 0 ms; its paints counted with their times.
+class OperatorWindow : public QObject {
+ public:
+  OperatorWindow() {
+    (void)simSelected;
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) return;
+    ModalDriver driver([](QWidget *modal) {
+      auto *dialog = qobject_cast<QFileDialog *>(modal);
+      if (dialog == nullptr) return;
+      dialog->selectFile(QString::fromStdString(imageFile().string()));
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    window.btn1->click();
+    loaded = driver.acted() && window.programImage().size() == kImageSize;
+    window.Edit11->setText(QStringLiteral("0"));
+    window.showm->viewport()->installEventFilter(this);
+  }
+
+  // "USB升级" clicked from the main loop, as the operator's click is handled, on a fresh reader
+  // whose link timing is on; returns when the handler has returned.
+  void upgrade() {
+    auto &reader = rfidsim::Reader::instance();
+    reader.reset();
+    window.showm->clear();
+    QApplication::processEvents();
+    paints.clear();
+    reader.setLinkTiming(true);
+    QEventLoop loop;
+    QTimer::singleShot(0, &window, [&] {
+      window.Button1->click();
+      loop.quit();
+    });
+    loop.exec();
+    reader.setLinkTiming(false);
+  }
+
+  bool upgradeComplete() const {
+    const QStringList lines = window.showm->lines();
+    return rfidsim::Reader::instance().program().size() == kImageSize &&
+           lines.contains(QString::fromUtf8(rfid::kUpgradeDoneText.data())) &&
+           lines.filter(QRegularExpression(QStringLiteral("^success\\.\\.\\. "))).size() ==
+               kRecords + 1;
+  }
+
+  TForm1 window;
+  bool loaded = false;
+  std::vector<std::chrono::steady_clock::time_point> paints;  // of the log pane's viewport
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::Paint) paints.push_back(std::chrono::steady_clock::now());
+    return QObject::eventFilter(watched, event);
+  }
+};
+
 // The least time a full-speed HID link needs for these frames, in seconds. The link moves one
 // 64-byte report a millisecond each way, and a transfer takes at least one report:
 //   minimum = sum over the frames f of
@@ -186,60 +253,107 @@ void BM_UploadNoLinkDelay(benchmark::State &state) {
       "(%d records, %d log lines), %.1f ms of processor time\n",
       kImageSize, wall * 1000 / n, wall * 1e6 / n / kRecords, kRecords, kRecords + 1,
       cpu * 1000 / n);
-  std::printf(
-      "ROW|host cost of the upload, zero-latency reader, window and %d log lines|<= 30 ms|"
-      "%.1f ms|%s\n",
-      kRecords + 1, wall * 1000 / n, wall * 1000 / n <= 30 ? "met" : "NOT met");
 }
 BENCHMARK(BM_UploadNoLinkDelay)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_UploadFullSpeedHid(benchmark::State &state) {
-  Bench bench;
-  if (!bench.loaded) {
-    state.SkipWithError("the program image did not load");
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+std::string range(const std::vector<double> &v, const char *format) {
+  if (v.empty()) return "none";
+  const auto [low, high] = std::minmax_element(v.begin(), v.end());
+  char text[64];
+  std::snprintf(text, sizeof text, format, *low, *high);
+  return text;
+}
+
+// The record upload as the operator runs it: "USB升级" clicked in the shown window, over the
+// simulated full-speed HID link, which sleeps to the end of each transfer as a real link blocks.
+// Timed from the call of the first record's write to the return of the last record's read,
+// the stretch the link minimum covers. The tool's own processor time over it is the process's
+// less what the simulated link spent inside its transfers (its wake-ups and its wait on the
+// clock); the link's share is printed too.
+void BM_UploadThroughWindow(benchmark::State &state) {
+  OperatorWindow op;
+  if (!op.loaded) {
+    state.SkipWithError("the program image did not load through the open dialog");
     return;
   }
-  double wall = 0;
-  double minimum = 0;
-  double replay = 0;
-  double cpu = 0;
+  std::vector<double> ratios;
+  std::vector<double> toolCpuMs;
+  std::vector<double> linkCpuMs;
+  std::vector<double> alone;
+  std::vector<double> paintsPerSecond;
+  double minimumMs = 0;
   for (auto _ : state) {
-    const std::size_t before = bench.prepareUpload(true);
-    const Timed run = timed([&] { bench.window.btn2Click(); });
-    const double elapsed = run.wall;
-    cpu += run.cpu;
-    rfidsim::Reader::instance().setLinkTiming(false);
-    wall += elapsed;
-    const auto frames = rfidsim::Reader::instance().frames();
-    minimum += linkMinimumSeconds(frames, before);
-    state.SetIterationTime(elapsed);
-    if (!bench.uploadComplete()) {
-      state.SkipWithError("the upload did not go through whole");
+    op.upgrade();
+    if (!op.upgradeComplete()) {
+      state.SkipWithError("the upgrade did not go through whole");
       return;
     }
-    replay += replaySeconds(frames, before);
+    auto &reader = rfidsim::Reader::instance();
+    const auto frames = reader.frames();
+    const auto transfers = reader.timedTransfers();
+    if (transfers.size() != 2 * frames.size()) {
+      state.SkipWithError("a frame without its timed write and read");
+      return;
+    }
+    std::size_t first = frames.size();
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      if (frames[i].size() > 3 && frames[i][3] == 0x84) {
+        first = std::min(first, i);
+        last = i;
+      }
+    }
+    if (first > last) {
+      state.SkipWithError("no record frame");
+      return;
+    }
+    const auto &start = transfers[2 * first].called;
+    const auto &end = transfers[2 * last + 1].returned;
+    const double wall = std::chrono::duration<double>(end.at - start.at).count();
+    const std::vector<rfidsim::Reader::Bytes> records(frames.begin() + static_cast<long>(first),
+                                                      frames.begin() + static_cast<long>(last) + 1);
+    const double minimum = linkMinimumSeconds(records, 0);
+    const double linkCpu = std::chrono::duration<double>(end.linkCpu - start.linkCpu).count();
+    const double processCpu =
+        std::chrono::duration<double>(end.processCpu - start.processCpu).count();
+    state.SetIterationTime(wall);
+    minimumMs = minimum * 1000;
+    ratios.push_back(wall / minimum);
+    toolCpuMs.push_back((processCpu - linkCpu) * 1000);
+    linkCpuMs.push_back(linkCpu * 1000);
+    const auto paints = std::count_if(op.paints.begin(), op.paints.end(),
+                                      [&](auto t) { return t >= start.at && t <= end.at; });
+    paintsPerSecond.push_back(static_cast<double>(paints) / wall);
+    if (alone.size() < 3) alone.push_back(replaySeconds(records, 0) / minimum);
   }
-  const double ratio = minimum > 0 ? wall / minimum : 0;
-  const auto n = static_cast<double>(state.iterations());
-  state.counters["upload_ms"] = wall * 1000 / n;
-  state.counters["link_min_ms"] = minimum * 1000 / n;
+  const double ratio = median(ratios);
+  const double cpu = median(toolCpuMs);
   state.counters["over_link_min"] = ratio;
-  state.counters["sim_link_ms"] = replay * 1000 / n;
-  state.counters["cpu_ms"] = cpu * 1000 / n;
+  state.counters["tool_cpu_ms"] = cpu;
+  state.counters["link_cpu_ms"] = median(linkCpuMs);
   std::printf(
-      "Upload of %zu bytes, full-speed HID link: %.1f ms against the link's minimum "
-      "%.1f ms, ratio %.4f (goal 1.05 or less: %s)\n",
-      kImageSize, wall * 1000 / n, minimum * 1000 / n, ratio, ratio <= 1.05 ? "met" : "NOT met");
+      "Upload of %zu bytes through the window, paced full-speed HID link, %zu runs: %.4f of the "
+      "link minimum %.0f ms (%s), link alone %s; tool's own processor time %.1f ms (%s), the "
+      "simulated link's %.1f ms; log pane repaints %.1f a second (%s)\n",
+      kImageSize, ratios.size(), ratio, minimumMs, range(ratios, "%.4f-%.4f").c_str(),
+      range(alone, "%.4f-%.4f").c_str(), cpu, range(toolCpuMs, "%.1f-%.1f").c_str(),
+      median(linkCpuMs), median(paintsPerSecond), range(paintsPerSecond, "%.1f-%.1f").c_str());
   std::printf(
-      "  the same frames straight into the simulated link: %.1f ms, %.4f of the minimum; "
-      "the upload takes %.4f of that\n",
-      replay * 1000 / n, minimum > 0 ? replay / minimum : 0, replay > 0 ? wall / replay : 0);
+      "ROW|65,535-byte upload through the window, paced full-speed HID link / link minimum|"
+      "<= 1.05|%.3f (runs %s; link alone %s)|%s\n",
+      ratio, range(ratios, "%.3f-%.3f").c_str(), range(alone, "%.3f-%.3f").c_str(),
+      ratio <= 1.05 ? "met" : "NOT met");
   std::printf(
-      "ROW|65,535-byte upload over the simulated full-speed HID link / link minimum|"
-      "<= 1.05|%.3f (link alone %.3f)|%s\n",
-      ratio, minimum > 0 ? replay / minimum : 0, ratio <= 1.05 ? "met" : "NOT met");
+      "ROW|tool's own processor time over that upload (the simulated link's taken out)|"
+      "<= 30 ms|%.1f ms (runs %s)|%s\n",
+      cpu, range(toolCpuMs, "%.1f-%.1f").c_str(), cpu <= 30 ? "met" : "NOT met");
 }
-BENCHMARK(BM_UploadFullSpeedHid)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UploadThroughWindow)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_UsbUpgrade(benchmark::State &state) {
   Bench bench;

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Runs every benchmark binary bench_* in <build-dir>/bin, one after the other, on the offscreen
-# platform, then the start-up benchmark under a virtual X server (scripts/bench-startup.sh), and
-# ends with one table of every figure against its goal. Extra arguments go to each benchmark
+# platform, except the upload's, which measures the window as the operator has it and so runs
+# on a virtual X server (xcb, as the start-up benchmark: a repaint is flushed to the server as
+# on a desktop), with the server on a core of its own (scripts/bench-cores.sh) and the
+# benchmark's threads on the others; then the start-up benchmark (scripts/bench-startup.sh); and ends
+# with one table of every figure against its goal. Extra arguments go to each benchmark
 # binary (e.g. --benchmark_filter=Upload).
 # Exits non-zero when a benchmark fails or none is found; a figure outside its goal is reported
 # in the table, not as a failure.
@@ -28,13 +31,29 @@ if [[ ${#benches[@]} -eq 0 ]]; then
   exit 2
 fi
 
+source "$(dirname "$0")/bench-cores.sh"
+# Benchmarks of the window on an X server.
+on_x=(bench_upload_bench)
+
 rows=$(mktemp)
-trap 'rm -f "$rows"' EXIT
+runtime=$(mktemp -d)
+chmod 700 "$runtime"
+trap 'rm -rf "$rows" "$runtime"' EXIT
+run() {
+  local bench=$1
+  shift
+  if [[ " ${on_x[*]} " == *" $(basename "$bench") "* ]]; then
+    XDG_RUNTIME_DIR=$runtime "${server_core[@]}" xvfb-run -a -s "-screen 0 1280x800x24" \
+      env QT_QPA_PLATFORM=xcb "${beside_server[@]}" "$bench" "$@"
+  else
+    "$bench" "$@"
+  fi
+}
 failed=0
 for bench in "${benches[@]}"; do
   [[ -f "$bench" && -x "$bench" ]] || continue
   echo "=== $(basename "$bench")"
-  if ! "$bench" "$@" | tee -a "$rows"; then
+  if ! run "$bench" "$@" | tee -a "$rows"; then
     echo "run-benchmarks: $(basename "$bench") failed" >&2
     failed=1
   fi

@@ -30,6 +30,9 @@ QFont paneFont() {
                     QStringLiteral("Droid Sans Fallback")});
   font.setBold(true);
   font.setPixelSize(11);
+  // Neither Latin nor Chinese text needs the shaper's rules; the plain path (the font's own
+  // advances, no kerning) costs the pane half as much to lay out and draw a line.
+  font.setStyleStrategy(QFont::PreferNoShaping);
   return font;
 }
 
@@ -90,19 +93,28 @@ void LogPaneWidget::addColoured(std::string_view text) {
 void LogPaneWidget::appendLine(std::string_view text, const QTextCharFormat &lineFormat,
                                const QTextCharFormat &endFormat) {
   QString line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  line.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  if (line.contains(QLatin1Char('\r'))) {
+    line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    line.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  }
 
+  // In a shown pane the line goes in through the held edit's own cursor, which stays at the
+  // end; otherwise through a cursor of its own, in one edit of the document.
   holdLayoutUntilNextPaint();
-  QTextCursor cursor(document());
-  cursor.beginEditBlock();
-  cursor.movePosition(QTextCursor::End);
+  std::optional<QTextCursor> own;
+  if (!heldEdit_) {
+    own.emplace(document());
+    own->beginEditBlock();
+  }
+  QTextCursor &cursor = heldEdit_ ? *heldEdit_ : *own;
+  const int end = document()->characterCount() - 1;
+  if (cursor.position() != end || cursor.hasSelection()) cursor.setPosition(end);
   // Text the operator left on the last line keeps its line.
-  if (!cursor.block().text().isEmpty()) cursor.insertBlock(cursor.blockFormat(), lineFormat);
-  cursor.setBlockCharFormat(lineFormat);
+  if (cursor.block().length() > 1) cursor.insertBlock(cursor.blockFormat(), lineFormat);
+  if (cursor.blockCharFormat() != lineFormat) cursor.setBlockCharFormat(lineFormat);
   cursor.insertText(line, lineFormat);
   cursor.insertBlock(cursor.blockFormat(), endFormat);
-  cursor.endEditBlock();
+  if (own) own->endEditBlock();
 
   // The caret stands at the end after an append. A caret already there (nothing selected) has
   // moved on with the text; setting it again would scroll the view at once.
@@ -160,7 +172,12 @@ bool LogPaneWidget::eventFilter(QObject *watched, QEvent *event) {
 }
 
 bool LogPaneWidget::event(QEvent *event) {
-  layOutHeldLines();
+  // A queued call reaches the pane after its scroll bars' ranges have changed: the scroll area
+  // then shows or hides them, which needs no layout of the held lines (a change of the
+  // viewport's size that follows reaches the viewport, and that does lay them out). Laying them
+  // out for it would lay out each line on its own once the pane has a scroll bar: every layout
+  // changes the bar's range and queues the next call.
+  if (event->type() != QEvent::MetaCall) layOutHeldLines();
   return QTextEdit::event(event);
 }
 
@@ -174,10 +191,17 @@ void LogPaneWidget::showEvent(QShowEvent *event) {
   scrollIfPending();
 }
 
+// The highlight colour is read each time; the format made for it is kept while it stays the
+// same.
 QTextCharFormat LogPaneWidget::formatFor(rfid::TextColour colour) {
-  QTextCharFormat format;
-  if (colour == rfid::TextColour::MenuHighlight) format.setForeground(menuHighlightColour());
-  return format;
+  if (colour != rfid::TextColour::MenuHighlight) return {};
+  const QColor highlight = menuHighlightColour();
+  if (highlightFormat_.foreground().color() != highlight ||
+      !highlightFormat_.hasProperty(QTextFormat::ForegroundBrush)) {
+    highlightFormat_ = QTextCharFormat();
+    highlightFormat_.setForeground(highlight);
+  }
+  return highlightFormat_;
 }
 
 void LogPaneWidget::setColour(rfid::TextColour colour) {

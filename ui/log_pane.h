@@ -85,9 +85,10 @@ class LogPaneWidget : public QTextEdit, public LogPane {
   // endFormat.
   void appendLine(std::string_view text, const QTextCharFormat &lineFormat,
                   const QTextCharFormat &endFormat);
-  static QTextCharFormat formatFor(rfid::TextColour colour);
+  QTextCharFormat formatFor(rfid::TextColour colour);
 
-  QTextCharFormat format_;  // no foreground: the automatic colour
+  QTextCharFormat format_;           // no foreground: the automatic colour
+  QTextCharFormat highlightFormat_;  // in the highlight colour read last
   bool scrollPending_ = false;
   std::optional<QTextCursor> heldEdit_;  // the open edit the lines since the last repaint are in
   QPointer<QObject> paintWatched_;       // the window whose repaints bring the end into view

@@ -1,5 +1,6 @@
 #include "ui/qt_pump.h"
 
+#include <QBasicTimer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -8,6 +9,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <QTimerEvent>
 #include <utility>
 
 namespace rfid {
@@ -18,9 +20,11 @@ int loopLevel() { return QThread::currentThread()->loopLevel(); }
 
 // Holds back the widgets' repaint requests (QEvent::UpdateRequest, which Qt posts to a
 // top-level widget once for everything dirty in it) while a pump pass runs within the repaint
-// interval, and posts them again when the pass is over. A held request leaves the widget's
-// repaint pending and no new request is posted meanwhile, so nothing is lost: the widget
-// repaints everything dirty at the next request let through.
+// interval, and hands them on when the interval is over: a timer of the pacer's own fires then,
+// in the next pass, wait or loop that runs, and the requests are sent. A held request leaves the
+// widget's repaint pending and no new request is posted meanwhile, so nothing is lost: the
+// widget repaints everything dirty at the next request let through. Nothing is posted again
+// from pass to pass, so a pass with nothing to do sleeps on nothing and wakes nothing.
 class RepaintPacer : public QObject {
  public:
   static RepaintPacer &instance() {
@@ -36,22 +40,16 @@ class RepaintPacer : public QObject {
   // The event-loop level whose repaints are held, or -1 when none are.
   int holdLevel = -1;
 
-  // Hands the held requests on: posted again (later), to be handled by the next pass, wait or
-  // loop; or sent at once (now), where repaints are welcome: in a wait, or in a dialog's loop.
-  // Sent at once because a request posted while a handler runs from the posted-event queue is
-  // not always handled by a loop nested in that handler.
-  enum class Delivery { Later, Now };
-  void release(Delivery delivery) {
+  // Sends the held requests at once, where repaints are welcome: in a wait, in a dialog's loop,
+  // or once the interval is over. Sent, not posted: a request posted while a handler runs from
+  // the posted-event queue is not always handled by a loop nested in that handler.
+  void release() {
+    releaseTimer_.stop();
     const QList<QPointer<QObject>> held = std::exchange(held_, {});
     for (const QPointer<QObject> &receiver : held) {
       if (receiver.isNull()) continue;
-      if (delivery == Delivery::Now) {
-        QEvent request(QEvent::UpdateRequest);
-        QCoreApplication::sendEvent(receiver, &request);
-      } else {
-        QCoreApplication::postEvent(receiver, new QEvent(QEvent::UpdateRequest),
-                                    Qt::LowEventPriority);
-      }
+      QEvent request(QEvent::UpdateRequest);
+      QCoreApplication::sendEvent(receiver, &request);
     }
   }
 
@@ -60,20 +58,30 @@ class RepaintPacer : public QObject {
     if (event->type() != QEvent::UpdateRequest || !receiver->isWidgetType()) return false;
     const int level = loopLevel();
     // A dialog's loop started by a handler inside a pass: the window under it repaints too.
-    if (holdLevel >= 0 && level > holdLevel) release(Delivery::Now);
-    const bool recent =
-        sincePaint_.isValid() && sincePaint_.elapsed() < QtMessagePump::kRepaintInterval.count();
-    if (holdLevel == level && recent) {
+    if (holdLevel >= 0 && level > holdLevel) release();
+    const qint64 interval = QtMessagePump::kRepaintInterval.count();
+    const qint64 since = sincePaint_.isValid() ? sincePaint_.elapsed() : interval;
+    if (holdLevel == level && since < interval) {
       if (!held_.contains(receiver)) held_.append(receiver);
+      if (!releaseTimer_.isActive()) releaseTimer_.start(interval - since, Qt::PreciseTimer, this);
       return true;
     }
     sincePaint_.start();
     return false;
   }
 
+  void timerEvent(QTimerEvent *event) override {
+    if (event->timerId() == releaseTimer_.timerId()) {
+      release();
+      return;
+    }
+    QObject::timerEvent(event);
+  }
+
  private:
   using QObject::QObject;
   QElapsedTimer sincePaint_;
+  QBasicTimer releaseTimer_;
   QList<QPointer<QObject>> held_;
 };
 
@@ -83,10 +91,7 @@ class HoldScope {
   HoldScope(RepaintPacer &pacer, int level) : pacer_(pacer), outer_(pacer.holdLevel) {
     pacer_.holdLevel = level;
   }
-  ~HoldScope() {
-    pacer_.holdLevel = outer_;
-    if (outer_ < 0) pacer_.release(RepaintPacer::Delivery::Later);
-  }
+  ~HoldScope() { pacer_.holdLevel = outer_; }
   HoldScope(const HoldScope &) = delete;
   HoldScope &operator=(const HoldScope &) = delete;
 
@@ -106,7 +111,7 @@ void QtMessagePump::waitForMessages(std::chrono::milliseconds most) {
   // A wait inside a pass (a handler that the pass runs) paints what the pass held.
   RepaintPacer &pacer = RepaintPacer::instance();
   const HoldScope noHold(pacer, -1);
-  pacer.release(RepaintPacer::Delivery::Now);
+  pacer.release();
   if (most.count() <= 0) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     return;

@@ -16,9 +16,9 @@ class QtMessagePump : public MessagePump {
   // Handles every waiting event and returns. A core loop calls this several times for every
   // frame it sends (a record upload about a thousand times a second), and a repaint of the
   // window costs more than a frame takes on the link; so within kRepaintInterval of the last
-  // repaint the widgets' repaints are held back and left queued for the next pass, wait or
-  // the main loop. Every other event is handled at once, and a dialog opened by a handler here
-  // paints as usual.
+  // repaint the widgets' repaints are held back until the interval is over, and then done by
+  // the pass, wait or loop that runs at that moment. Every other event is handled at once, and a
+  // dialog opened by a handler here paints as usual.
   void processMessages() override;
   // Blocks in the event loop until an event has been handled or the time has passed; never an
   // event loop of its own, so a quit cannot end a wait early. Repaints are never held here.

@@ -47,6 +47,12 @@ void holdLinkUntil(std::chrono::steady_clock::time_point deadline) {
   }
 }
 
+std::chrono::nanoseconds cpuClock(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
 Reader::Bytes replyFrame(uint8_t statusByte) {
   const uint8_t ll = 0x01;
   return {0xAA, 0x00, ll, statusByte, static_cast<uint8_t>(0x00 ^ ll ^ statusByte), 0xBB};
@@ -81,6 +87,8 @@ void Reader::resetLocked() {
   noReplyFrom_.reset();
   statusFor_.clear();
   linkTiming_ = false;
+  linkCpu_ = std::chrono::nanoseconds(0);
+  timedTransfers_.clear();
   writes_ = 0;
   frames_.clear();
   pending_.reset();
@@ -94,12 +102,13 @@ void Reader::resetLocked() {
 
 int32_t Reader::write(int32_t length, const uint8_t *bytes) {
   const std::size_t size = length > 0 ? static_cast<std::size_t>(length) : 0;
-  bool timing = false;
   std::chrono::steady_clock::time_point deadline;
+  const std::optional<Started> started =
+      timingOn() ? std::optional(transferCalled()) : std::nullopt;
+  const bool timing = started.has_value();
   int32_t written = length;
   {
     std::lock_guard lock(mutex_);
-    timing = linkTiming_;
     if (timing) deadline = chainDeadline(linkFree_, size);
     const long index = writes_++;
     pending_.reset();
@@ -120,13 +129,16 @@ int32_t Reader::write(int32_t length, const uint8_t *bytes) {
     }
   }
   if (timing) holdLinkUntil(deadline);
+  if (started) transferReturned(*started);
   return written;
 }
 
 int32_t Reader::read(int32_t length, uint8_t *buffer) {
   Bytes reply;
-  bool timing = false;
   std::chrono::steady_clock::time_point deadline;
+  const std::optional<Started> started =
+      timingOn() ? std::optional(transferCalled()) : std::nullopt;
+  const bool timing = started.has_value();
   {
     std::lock_guard lock(mutex_);
     // Without a reply a real link waits out its timeout; the simulation answers at once.
@@ -134,13 +146,36 @@ int32_t Reader::read(int32_t length, uint8_t *buffer) {
     reply = std::move(*pending_);
     pending_.reset();
     if (length <= 0) return 0;
-    timing = linkTiming_;
     if (timing) deadline = chainDeadline(linkFree_, reply.size());
   }
   const std::size_t n = std::min(reply.size(), static_cast<std::size_t>(length));
   std::memcpy(buffer, reply.data(), n);
   if (timing) holdLinkUntil(deadline);
+  if (started) transferReturned(*started);
   return static_cast<int32_t>(n);
+}
+
+// The process's clock is read before the thread's as a transfer starts, and after it as the
+// transfer ends, so that reading the thread's clock counts as the link's own time.
+Reader::Started Reader::transferCalled() {
+  Started started;
+  started.called.at = std::chrono::steady_clock::now();
+  started.called.processCpu = cpuClock(CLOCK_PROCESS_CPUTIME_ID);
+  std::lock_guard lock(mutex_);
+  started.called.linkCpu = linkCpu_;
+  started.threadCpu = cpuClock(CLOCK_THREAD_CPUTIME_ID);
+  return started;
+}
+
+void Reader::transferReturned(const Started &started) {
+  const std::chrono::nanoseconds threadCpu = cpuClock(CLOCK_THREAD_CPUTIME_ID);
+  std::lock_guard lock(mutex_);
+  linkCpu_ += threadCpu - started.threadCpu;
+  Moment returned;
+  returned.linkCpu = linkCpu_;
+  returned.processCpu = cpuClock(CLOCK_PROCESS_CPUTIME_ID);
+  returned.at = std::chrono::steady_clock::now();
+  timedTransfers_.push_back({started.called, returned});
 }
 
 uint8_t Reader::act(const Bytes &frame) {
@@ -254,6 +289,16 @@ void Reader::setStatusFor(uint8_t command, uint8_t statusByte) {
 void Reader::setLinkTiming(bool on) {
   std::lock_guard lock(mutex_);
   linkTiming_ = on;
+}
+
+bool Reader::timingOn() const {
+  std::lock_guard lock(mutex_);
+  return linkTiming_;
+}
+
+std::vector<Reader::TimedTransfer> Reader::timedTransfers() const {
+  std::lock_guard lock(mutex_);
+  return timedTransfers_;
 }
 
 std::vector<Reader::Bytes> Reader::frames() const {

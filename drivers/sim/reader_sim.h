@@ -69,9 +69,27 @@ class Reader {
   // read sleeps for the reports it takes.
   void setLinkTiming(bool on);
 
+  // What the timed transfers (writes and reads while the link timing is on) cost, so that a
+  // benchmark can take the simulated link's own share out of a process's figures. For each:
+  // when it was called and when it returned, with the processor time of the whole process at
+  // both moments and the processor time spent inside timed transfers up to them (the calling
+  // thread's, the link's sleeps and the wait on the clock after them included).
+  struct Moment {
+    std::chrono::steady_clock::time_point at;
+    std::chrono::nanoseconds processCpu{0};
+    std::chrono::nanoseconds linkCpu{0};
+  };
+  struct TimedTransfer {
+    Moment called;
+    Moment returned;
+  };
+
   // --- Read-back ---
   // Every frame written in full, in order (short writes are not received).
   std::vector<Bytes> frames() const;
+  // The timed transfers since the last reset, in order: a write and the read of its reply for
+  // each frame written while the link timing was on.
+  std::vector<TimedTransfer> timedTransfers() const;
   bool inUpgrade() const;
   bool inWireless() const;
   int polls() const;  // polls 0xB1 since the last 0xB0
@@ -91,6 +109,14 @@ class Reader {
   uint8_t record(const Bytes &frame);
   void dropUpload();
   bool uploadComplete() const;
+  // The start and the end of a timed transfer, in the calling thread.
+  struct Started {
+    Moment called;
+    std::chrono::nanoseconds threadCpu{0};
+  };
+  bool timingOn() const;
+  Started transferCalled();
+  void transferReturned(const Started &started);
 
   mutable std::mutex mutex_;
   // Set-up.
@@ -101,6 +127,8 @@ class Reader {
   std::map<uint8_t, uint8_t> statusFor_;
   bool linkTiming_ = false;
   std::chrono::steady_clock::time_point linkFree_;  // where the last timed transfer ends
+  std::chrono::nanoseconds linkCpu_{0};             // spent in timed transfers since reset
+  std::vector<TimedTransfer> timedTransfers_;
   // State.
   long writes_ = 0;
   std::vector<Bytes> frames_;

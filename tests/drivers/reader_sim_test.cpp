@@ -276,6 +276,37 @@ TEST_F(ReaderTest, LinkTimingTakesAReportAMillisecondEachWay) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4));
 }
 
+// Each timed transfer is noted with its moments: a write and a read for each frame, in order,
+// each lasting its link time; the link's processor time grows with them and stays within the
+// process's. Untimed transfers and a reset leave nothing noted.
+TEST_F(ReaderTest, TimedTransfersAreNotedWithTheirMoments) {
+  command(0xA0);
+  EXPECT_TRUE(reader.timedTransfers().empty());
+  reader.setLinkTiming(true);
+  const Bytes f = record(300, 0, Bytes(128, 1));  // 3 reports out, 1 back
+  EXPECT_EQ(exchange(f), 0x00);
+  EXPECT_EQ(command(0xA3), 0x00);
+  const auto transfers = reader.timedTransfers();
+  ASSERT_EQ(transfers.size(), 4u);
+  const std::chrono::milliseconds linkTimes[] = {
+      std::chrono::milliseconds(3), std::chrono::milliseconds(1), std::chrono::milliseconds(1),
+      std::chrono::milliseconds(1)};
+  for (std::size_t i = 0; i < transfers.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto &t = transfers[i];
+    EXPECT_GE(t.returned.at - t.called.at, linkTimes[i]);
+    EXPECT_GE(t.returned.linkCpu, t.called.linkCpu);
+    EXPECT_GE(t.returned.processCpu - t.called.processCpu, t.returned.linkCpu - t.called.linkCpu);
+    if (i > 0) {
+      EXPECT_GE(t.called.at, transfers[i - 1].returned.at);
+      EXPECT_EQ(t.called.linkCpu, transfers[i - 1].returned.linkCpu);
+    }
+  }
+  EXPECT_GT(transfers.back().returned.linkCpu, std::chrono::nanoseconds(0));
+  reader.reset();
+  EXPECT_TRUE(reader.timedTransfers().empty());
+}
+
 TEST_F(ReaderTest, ConcurrentWritersAreAllReceived) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {

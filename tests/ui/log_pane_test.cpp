@@ -187,6 +187,59 @@ TEST_F(LogPaneTest, AShownPaneIsExactBeforeItRepaints) {
   EXPECT_EQ(pane_.lines(), QStringList{"new"});
 }
 
+// Counts the queued calls that reach an object.
+class QueuedCallCounter : public QObject {
+ public:
+  explicit QueuedCallCounter(QObject *watched) { watched->installEventFilter(this); }
+  int calls = 0;
+
+ protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    calls += event->type() == QEvent::MetaCall;
+    return false;
+  }
+};
+
+// Once the pane has a scroll bar, every layout of new lines changes the bar's range, and the
+// scroll area handles that in a queued call to the pane. A line appended before that call
+// arrives stays held (its layout waits for the next repaint), while the text is exact at every
+// moment; the repaint then lays it out and brings it into view.
+TEST_F(LogPaneTest, HeldLinesStayHeldThroughTheScrollBarsQueuedCall) {
+  pane_.resize(377, 200);
+  pane_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane_));
+  QStringList expected;
+  for (int i = 0; i < 60; ++i) {
+    pane_.add("line " + std::to_string(i));
+    expected << QStringLiteral("line %1").arg(i);
+  }
+  QApplication::processEvents();
+  ASSERT_GT(pane_.verticalScrollBar()->maximum(), 0);
+  const QueuedCallCounter counter(&pane_);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    // Lays the lines out now, as a repaint does: the bar's range changes, a call is queued.
+    pane_.add("laid out " + std::to_string(round));
+    expected << QStringLiteral("laid out %1").arg(round);
+    pane_.viewport()->repaint();
+    pane_.add("held " + std::to_string(round));
+    expected << QStringLiteral("held %1").arg(round);
+    const int before = counter.calls;
+    QCoreApplication::sendPostedEvents(&pane_, QEvent::MetaCall);
+    ASSERT_GT(counter.calls, before) << "no queued call reached the pane";
+    // The empty line below the held one, where the next line goes, is not laid out yet.
+    const QTextBlock end = pane_.document()->lastBlock();
+    EXPECT_EQ(end.previous().text(), QStringLiteral("held %1").arg(round));
+    EXPECT_EQ(end.layout()->lineCount(), 0) << "the queued call laid the held line out";
+    EXPECT_EQ(pane_.lines(), expected);
+  }
+  QApplication::processEvents();
+  EXPECT_GT(pane_.document()->lastBlock().layout()->lineCount(), 0);
+  const QTextBlock newest = pane_.document()->lastBlock().previous();
+  EXPECT_TRUE(pane_.viewport()->rect().contains(pane_.cursorRect(QTextCursor(newest))));
+  EXPECT_EQ(pane_.lines(), expected);
+}
+
 TEST_F(LogPaneTest, ClearEmptiesTextAndFormatting) {
   pane_.add("old");
   pane_.setColour(TextColour::MenuHighlight);

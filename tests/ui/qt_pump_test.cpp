@@ -179,6 +179,45 @@ TEST_F(QtPumpTest, PassesRepaintSeldomAndLoseNoRepaint) {
   EXPECT_EQ(window.shown, window.changes);
 }
 
+// Counts the repaint requests that reach a widget.
+class UpdateRequestCounter : public QObject {
+ public:
+  explicit UpdateRequestCounter(QObject *watched) : watched_(watched) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~UpdateRequestCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+  int requests = 0;
+
+ protected:
+  bool eventFilter(QObject *receiver, QEvent *event) override {
+    requests += receiver == watched_ && event->type() == QEvent::UpdateRequest;
+    return false;
+  }
+
+ private:
+  QObject *watched_;
+};
+
+// A repaint held by a pass is kept by the pump until the interval is over, not put back into
+// the queue: the passes after it find nothing of it to take out and hold again (each such round
+// would write to the event loop's wake-up and read it back, three times a record).
+TEST_F(QtPumpTest, AHeldRepaintIsNotPutBackIntoTheQueue) {
+  PaintCounter window;
+  window.change();
+  window.settle();
+  Stopwatch sincePaint;
+  window.change();
+  pump.processMessages();
+  const UpdateRequestCounter counter(&window);
+  QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+  ASSERT_LT(sincePaint.elapsed(), QtMessagePump::kRepaintInterval.count())
+      << "the machine is too slow for this test";
+  EXPECT_EQ(counter.requests, 0);
+  // Held, not lost: the main loop repaints it once the interval is over.
+  window.settle();
+  EXPECT_EQ(window.shown, window.changes);
+}
+
 TEST_F(QtPumpTest, RepaintsHeldByAPassAreDoneByAWaitOrDialogInsideIt) {
   PaintCounter window;
   for (const bool dialog : {false, true}) {
