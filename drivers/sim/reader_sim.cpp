@@ -103,9 +103,8 @@ void Reader::resetLocked() {
 int32_t Reader::write(int32_t length, const uint8_t *bytes) {
   const std::size_t size = length > 0 ? static_cast<std::size_t>(length) : 0;
   std::chrono::steady_clock::time_point deadline;
-  const std::optional<Started> started =
-      timingOn() ? std::optional(transferCalled()) : std::nullopt;
-  const bool timing = started.has_value();
+  const TransferNote note(*this);
+  const bool timing = note.timing();
   int32_t written = length;
   {
     std::lock_guard lock(mutex_);
@@ -129,16 +128,14 @@ int32_t Reader::write(int32_t length, const uint8_t *bytes) {
     }
   }
   if (timing) holdLinkUntil(deadline);
-  if (started) transferReturned(*started);
   return written;
 }
 
 int32_t Reader::read(int32_t length, uint8_t *buffer) {
   Bytes reply;
   std::chrono::steady_clock::time_point deadline;
-  const std::optional<Started> started =
-      timingOn() ? std::optional(transferCalled()) : std::nullopt;
-  const bool timing = started.has_value();
+  const TransferNote note(*this);
+  const bool timing = note.timing();
   {
     std::lock_guard lock(mutex_);
     // Without a reply a real link waits out its timeout; the simulation answers at once.
@@ -151,8 +148,15 @@ int32_t Reader::read(int32_t length, uint8_t *buffer) {
   const std::size_t n = std::min(reply.size(), static_cast<std::size_t>(length));
   std::memcpy(buffer, reply.data(), n);
   if (timing) holdLinkUntil(deadline);
-  if (started) transferReturned(*started);
   return static_cast<int32_t>(n);
+}
+
+Reader::TransferNote::TransferNote(Reader &reader) : reader_(reader) {
+  if (reader_.timingOn()) started_ = reader_.transferCalled();
+}
+
+Reader::TransferNote::~TransferNote() {
+  if (started_) reader_.transferReturned(*started_);
 }
 
 // The process's clock is read before the thread's as a transfer starts, and after it as the

@@ -117,6 +117,20 @@ class Reader {
   bool timingOn() const;
   Started transferCalled();
   void transferReturned(const Started &started);
+  // Notes one transfer while the link's timing is on, from its call to its return, whichever
+  // way it returns.
+  class TransferNote {
+   public:
+    explicit TransferNote(Reader &reader);
+    ~TransferNote();
+    bool timing() const { return started_.has_value(); }
+    TransferNote(const TransferNote &) = delete;
+    TransferNote &operator=(const TransferNote &) = delete;
+
+   private:
+    Reader &reader_;
+    std::optional<Started> started_;
+  };
 
   mutable std::mutex mutex_;
   // Set-up.

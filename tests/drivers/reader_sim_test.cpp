@@ -303,6 +303,10 @@ TEST_F(ReaderTest, TimedTransfersAreNotedWithTheirMoments) {
     }
   }
   EXPECT_GT(transfers.back().returned.linkCpu, std::chrono::nanoseconds(0));
+  // A read with no reply waiting returns at once, and is noted all the same.
+  uint8_t buffer[8];
+  EXPECT_EQ(reader.read(sizeof buffer, buffer), 0);
+  EXPECT_EQ(reader.timedTransfers().size(), 5u);
   reader.reset();
   EXPECT_TRUE(reader.timedTransfers().empty());
 }
