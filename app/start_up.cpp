@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QLoggingCategory>
-#include <QMessageBox>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -59,9 +58,7 @@ InstanceGuard::~InstanceGuard() {
 }
 
 void showAlreadyRunning() {
-  QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kApplicationTitle),
-                  QString::fromLatin1(kAlreadyRunningText), QMessageBox::Ok);
-  box.exec();
+  showBox(QMessageBox::NoIcon, QString::fromLatin1(kAlreadyRunningText), nullptr);
 }
 
 bool loadDeviceLibraryOrExplain() {
@@ -69,9 +66,7 @@ bool loadDeviceLibraryOrExplain() {
   const std::optional<DeviceLibrary> library = loadDeviceLibrary(executableDirectory(), error);
   if (!library) {
     qCInfo(startUpLog, "device library not bound: %s", error.c_str());
-    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle),
-                    QString::fromStdString(error), QMessageBox::Ok);
-    box.exec();
+    showBox(QMessageBox::Critical, QString::fromStdString(error), nullptr);
     return false;
   }
   boundDeviceLibrary() = *library;

@@ -6,9 +6,11 @@
 # benchmark's threads on the others; then the start-up benchmark (scripts/bench-startup.sh); and ends
 # with one table of every figure against its goal. Extra arguments go to each benchmark
 # binary (e.g. --benchmark_filter=Upload).
-# Exits non-zero when a benchmark fails or none is found; a figure outside its goal is reported
-# in the table, not as a failure.
-set -u
+# Exits non-zero when a benchmark fails (its binary or the start-up script exits non-zero, a
+# benchmark ending in an error included) or none is found; a figure outside its goal is
+# reported in the table, not as a failure.
+# pipefail: a benchmark's status, not tee's, is what its pipe returns.
+set -u -o pipefail
 
 if [[ $# -lt 1 ]]; then
   echo "usage: $0 <build-dir> [benchmark arguments...]" >&2

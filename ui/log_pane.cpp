@@ -30,9 +30,8 @@ QFont paneFont() {
                     QStringLiteral("Droid Sans Fallback")});
   font.setBold(true);
   font.setPixelSize(11);
-  // Neither Latin nor Chinese text needs the shaper's rules; the plain path (the font's own
-  // advances, no kerning) costs the pane half as much to lay out and draw a line.
-  font.setStyleStrategy(QFont::PreferNoShaping);
+  // Shaped as any text: what the operator types or pastes may need the shaper's rules
+  // (combining accents, joined scripts).
   return font;
 }
 

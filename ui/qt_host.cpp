@@ -5,21 +5,20 @@
 
 namespace rfid {
 
-namespace {
+QWidget *boxParent() { return QApplication::activeWindow(); }
 
-void showBox(QMessageBox::Icon icon, const QString &text) {
-  QMessageBox box(icon, QString::fromLatin1(kApplicationTitle), text, QMessageBox::Ok, boxParent());
+void showBox(QMessageBox::Icon icon, const QString &text, QWidget *parent) {
+  QMessageBox box(icon, QString::fromLatin1(kApplicationTitle), text, QMessageBox::Ok, parent);
+  // The text as it stands: a field's or a path's tags are no markup for the box to render.
+  box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 
-}  // namespace
-
-QWidget *boxParent() { return QApplication::activeWindow(); }
-
 void QtMessageBoxes::showMessage(std::string_view text) {
-  showBox(QMessageBox::NoIcon, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  showBox(QMessageBox::NoIcon, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+          boxParent());
 }
 
-void showErrorBox(const QString &message) { showBox(QMessageBox::Critical, message); }
+void showErrorBox(const QString &message) { showBox(QMessageBox::Critical, message, boxParent()); }
 
 }  // namespace rfid

@@ -1,6 +1,7 @@
 // The window side of the core's host interfaces, and the application's message boxes.
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 #include <string_view>
 
@@ -26,5 +27,11 @@ void showErrorBox(const QString &message);
 
 // The window that a box opened now belongs over: the active window, or none.
 QWidget *boxParent();
+
+// Every box the application shows: captioned with the application's title, the icon, the text
+// as plain text (tags in a field or a path show as the characters they are, and nothing they
+// name is loaded), one OK button, modal over the parent or, with none, centred on the screen.
+// Returns when the operator closes it.
+void showBox(QMessageBox::Icon icon, const QString &text, QWidget *parent);
 
 }  // namespace rfid

@@ -7,12 +7,16 @@
 
 namespace rfid {
 
+QStringList windowLayoutFamilies() {
+  return {QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+          QStringLiteral("Arial"), QStringLiteral("Liberation Sans")};
+}
+
 QFont windowFont(int pixelHeight) {
   QFont font;
-  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                    QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                    QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC"),
-                    QStringLiteral("Noto Sans")});
+  font.setFamilies(windowLayoutFamilies() + QStringList{QStringLiteral("DejaVu Sans"),
+                                                        QStringLiteral("Noto Sans CJK SC"),
+                                                        QStringLiteral("Noto Sans")});
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(pixelHeight);
   return font;

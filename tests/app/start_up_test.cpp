@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "support/box_text.h"
 #include "support/modal_driver.h"
 #include "support/not_regular.h"
 #include "support/qt_print.h"
@@ -130,7 +131,7 @@ TEST(StartUp, SecondInstanceShowsOnlyTheMessageAndEnds) {
     auto *box = qobject_cast<QMessageBox *>(modal);
     ASSERT_NE(box, nullptr) << modal->metaObject()->className();
     EXPECT_EQ(box->windowTitle(), QStringLiteral("RFID"));
-    EXPECT_EQ(box->text(),
+    EXPECT_EQ(shownText(*box),
               QStringLiteral("The program is already opened , please donot open again.. "));
     EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
     EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);

@@ -246,6 +246,14 @@ TEST_F(CardPagesTest, Iso15693Read) {
            true,
            {},
            {}},
+          // Markup in a field is shown as the characters it is, and loads nothing.
+          {"count with markup", {{"numberr", "<b>5</b>"}}, invalid("<b>5</b>"), true, {}, {}},
+          {"start with a picture",
+           {{"startr", "<img src=\"/usr/share/icons/hicolor/48x48/apps/rfid.png\">"}},
+           invalid("<img src=\"/usr/share/icons/hicolor/48x48/apps/rfid.png\">"),
+           true,
+           {},
+           {}},
       });
 }
 

@@ -14,6 +14,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
@@ -271,6 +272,30 @@ TEST_F(LogPaneTest, UsesABoldChineseFontOfElevenPixels) {
   EXPECT_TRUE(font.families().contains(QFontInfo(font).family()))
       << QFontInfo(font).family().toStdString();
   EXPECT_TRUE(QFontMetrics(font).inFont(QChar(0x9ED1)));
+}
+
+// Text that needs the shaper's rules is drawn shaped: an e typed with the combining acute
+// accent after it is drawn as the precomposed é is.
+TEST(LogPaneShaping, AnEWithACombiningAccentIsDrawnAsThePrecomposedOne) {
+  const auto drawn = [](const QString &typed) {
+    LogPaneWidget pane;
+    pane.setFocusPolicy(Qt::NoFocus);  // no text cursor in the picture
+    pane.resize(160, 60);
+    pane.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    for (QChar c : typed) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(&pane, &press);
+      QApplication::sendEvent(&pane, &release);
+    }
+    EXPECT_EQ(pane.toPlainText(), typed);
+    return pane.grab().toImage();
+  };
+  const QImage composed = drawn(QStringLiteral("e\u0301 x"));
+  const QImage precomposed = drawn(QStringLiteral("\u00e9 x"));
+  EXPECT_TRUE(composed == precomposed) << "e with U+0301 is drawn otherwise than é";
+  EXPECT_FALSE(composed == drawn(QStringLiteral("e x"))) << "the accent is not drawn";
 }
 
 TEST_F(LogPaneTest, WrapsAtItsWidthAndKeepsTheSelectionVisibleWithoutFocus) {

@@ -231,7 +231,10 @@ TEST_F(UsbUpgradeE2E, CountdownThatIsNoNumberEndsInTheErrorBoxAndTheWindowGoesOn
   const QString path = writeFile(QStringLiteral("program.bin"), image);
   EXPECT_TRUE(load(window().btn1, path).empty());
 
-  for (const QString &text : QStringList{QStringLiteral("abc"), QString()}) {
+  // Text that looks like markup is shown as the characters it is.
+  for (const QString &text : QStringList{
+           QStringLiteral("abc"), QString(), QStringLiteral("<b>80</b>00"),
+           QStringLiteral("<img src=\"%1\">").arg(writeFile(QStringLiteral("p.png"), {}))}) {
     SCOPED_TRACE(text.toStdString());
     window().Edit11->setText(text);
     const std::size_t framesBefore = reader().frames().size();

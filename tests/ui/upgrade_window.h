@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "drivers/sim/reader_sim.h"
+#include "support/box_text.h"
 #include "support/frames.h"
 #include "support/modal_driver.h"
 #include "ui/log_pane.h"
@@ -200,7 +201,7 @@ class BoxCloser {
       return;
     }
     if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-      Box seen{box->windowTitle(), box->text(), box->icon(), {}, 0};
+      Box seen{box->windowTitle(), shownText(*box), box->icon(), {}, 0};
       if (pane_ != nullptr) seen.logThen = pane_->lines();
       seen.framesThen = rfidsim::Reader::instance().frames().size();
       boxes_.push_back(seen);
@@ -371,7 +372,7 @@ class UpgradeWindowTest : public testing::Test {
       QWidget *modal = QApplication::activeModalWidget();
       if (modal == nullptr) return;
       if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-        boxes.push_back({box->windowTitle(), box->text(), box->icon(), {}, 0});
+        boxes.push_back({box->windowTitle(), shownText(*box), box->icon(), {}, 0});
         box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->done(0);
         return;
       }

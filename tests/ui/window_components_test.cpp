@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,9 +16,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -29,6 +37,7 @@
 #include "ui/log_pane.h"
 #include "ui/main_window.h"
 #include "ui/shown_window.h"
+#include "ui/window_font.h"
 
 using rfid::LogPaneWidget;
 using rfid::TForm1;
@@ -398,6 +407,111 @@ TEST_F(WindowTest, TabKeyVisitsTheReachableControlsInOrder) {
   }
   EXPECT_EQ(visited, QStringList({"PageControl1", "Button1", "edt1", "btn1", "Edit11", "Button2",
                                   "Button14", "showm", "PageControl1"}));
+}
+
+// The room its style gives a control's caption, against the caption's width in the font the
+// control resolves.
+struct CaptionRoom {
+  QString control;
+  QString text;
+  int room;
+  int width;
+};
+
+int captionWidth(const QWidget &w, const QString &text) {
+  return w.fontMetrics().size(Qt::TextShowMnemonic, text).width();
+}
+
+std::vector<CaptionRoom> captionRooms(const TForm1 &window) {
+  std::vector<CaptionRoom> rooms;
+  // Every tab, hidden ones included, at the width the bar gives them all.
+  const QTabBar *bar = window.PageControl1->tabBar();
+  for (int i = 0; i < bar->count(); ++i) {
+    QStyleOptionTab option;
+    option.initFrom(bar);
+    option.shape = bar->shape();
+    option.text = bar->tabText(i);
+    option.rect = QRect(0, 0, window.PageControl1->tabWidth(), bar->height());
+    const QRect room = bar->style()->subElementRect(QStyle::SE_TabBarTabText, &option, bar);
+    rooms.push_back({QStringLiteral("tab %1").arg(i), option.text, room.width(),
+                     captionWidth(*bar, option.text)});
+  }
+  // Every button, check box and radio button, on the first page and on the hidden ones.
+  for (const QAbstractButton *b : window.findChildren<QAbstractButton *>()) {
+    if (b->text().isEmpty()) continue;
+    QStyle::SubElement contents;
+    QStyleOptionButton option;
+    option.initFrom(b);
+    option.text = b->text();
+    if (qobject_cast<const QPushButton *>(b) != nullptr) {
+      contents = QStyle::SE_PushButtonContents;
+    } else if (qobject_cast<const QCheckBox *>(b) != nullptr) {
+      contents = QStyle::SE_CheckBoxContents;
+    } else if (qobject_cast<const QRadioButton *>(b) != nullptr) {
+      contents = QStyle::SE_RadioButtonContents;
+    } else {
+      continue;
+    }
+    const QRect room = b->style()->subElementRect(contents, &option, b);
+    rooms.push_back({b->objectName(), option.text, room.width(), captionWidth(*b, option.text)});
+  }
+  return rooms;
+}
+
+// The window's fixed places are measured for a font of MS Sans Serif's widths: in it, every
+// caption fits its control whole. A wider font (a fresh system's own sans serif) cuts them.
+TEST_F(WindowTest, EveryCaptionFitsItsControlInTheFontItResolves) {
+  const QString family = QFontInfo(window.font()).family();
+  EXPECT_TRUE(rfid::windowLayoutFamilies().contains(family))
+      << "the window's font resolves to " << family.toStdString() << ", not to one of "
+      << rfid::windowLayoutFamilies().join(QStringLiteral(", ")).toStdString();
+  const std::vector<CaptionRoom> rooms = captionRooms(window);
+  EXPECT_GE(rooms.size(), 40u);
+  for (const CaptionRoom &c : rooms) {
+    EXPECT_LE(c.width, c.room) << c.control.toStdString() << " \"" << c.text.toStdString()
+                               << "\" in " << QFontInfo(window.font()).family().toStdString();
+  }
+}
+
+// The lines a program prints; a failure to run it or a non-zero exit fails the test.
+QStringList outputLines(const QString &program, const QStringList &arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  const bool finished = process.waitForFinished(60000);
+  EXPECT_TRUE(finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+      << program.toStdString() << " " << arguments.join(QLatin1Char(' ')).toStdString() << ": "
+      << process.readAllStandardError().toStdString();
+  return QString::fromUtf8(process.readAllStandardOutput())
+      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// What the tool's own install set (scripts/install-deps.sh, what `make run` installs) brings is
+// all a fresh machine has: a font of a family the window is laid out for must be among the
+// files of its packages, not only among those that the test set happens to pull in.
+TEST(WindowFont, TheToolsInstallSetBringsAFamilyTheWindowIsLaidOutFor) {
+  if (QStandardPaths::findExecutable(QStringLiteral("dpkg-query")).isEmpty())
+    GTEST_SKIP() << "no Debian package database on this system";
+  const QStringList packages = outputLines(
+      QStringLiteral("bash"),
+      {QStringLiteral(RFID_SOURCE_DIR "/scripts/install-deps.sh"), QStringLiteral("--list")});
+  ASSERT_FALSE(packages.isEmpty());
+  const QRegularExpression fontFile(QStringLiteral("\\.(ttf|otf|ttc|otc|pfb|woff2?)$"),
+                                    QRegularExpression::CaseInsensitiveOption);
+  QStringList families;
+  for (const QString &package : packages) {
+    for (const QString &file : outputLines(QStringLiteral("dpkg-query"), {"-L", package})) {
+      if (!fontFile.match(file).hasMatch() || !QFileInfo(file).isFile()) continue;
+      for (const QString &names :
+           outputLines(QStringLiteral("fc-scan"), {QStringLiteral("--format=%{family}\n"), file}))
+        families += names.split(QLatin1Char(','));
+    }
+  }
+  families.removeDuplicates();
+  bool found = false;
+  for (const QString &family : rfid::windowLayoutFamilies()) found |= families.contains(family);
+  EXPECT_TRUE(found) << "the tool's install set brings none of "
+                     << rfid::windowLayoutFamilies().join(QStringLiteral(", ")).toStdString()
+                     << "; its families: " << families.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST(AboutBox, CaptionPlaceAndContents) {

@@ -6,15 +6,18 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 #include <string>
 
 #include "core/convert.h"
+#include "support/box_text.h"
 #include "support/modal_driver.h"
 #include "support/qt_print.h"
 #include "ui/about_box.h"
@@ -130,7 +133,7 @@ void expectErrorBox(QWidget *modal, const QString &text) {
   ASSERT_NE(box, nullptr) << modal->metaObject()->className();
   EXPECT_EQ(box->windowTitle(), QStringLiteral("RFID"));
   EXPECT_EQ(box->icon(), QMessageBox::Critical);
-  EXPECT_EQ(box->text(), text);
+  EXPECT_EQ(shownText(*box), text);
   EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
   ASSERT_EQ(box->buttons().size(), 1);
   box->buttons().front()->click();
@@ -181,13 +184,50 @@ TEST(QtMessageBoxes, PlainBoxCaptionedWithTheTitleAndOneOkButton) {
     auto *box = qobject_cast<QMessageBox *>(modal);
     ASSERT_NE(box, nullptr) << modal->metaObject()->className();
     EXPECT_EQ(box->windowTitle(), QStringLiteral("RFID"));
-    EXPECT_EQ(box->text(), QStringLiteral("文件尚未载入！"));
+    EXPECT_EQ(shownText(*box), QStringLiteral("文件尚未载入！"));
     EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
     EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
     box->buttons().front()->click();
   });
   boxes.showMessage("文件尚未载入！");
   EXPECT_TRUE(driver.acted());
+}
+
+// Every way the application opens a box shows a text that looks like markup as the characters
+// it is: the tags stay, and a picture named in one is not loaded into the box.
+TEST(QtMessageBoxes, EveryBoxShowsItsTextAsItStands) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString picture = folder.filePath(QStringLiteral("local.png"));
+  QImage(8, 8, QImage::Format_RGB32).save(picture);
+  const QStringList texts = {
+      QStringLiteral("'<b>80</b>00' is not a valid integer value"),
+      QStringLiteral("Cannot open file \"<img src=\"%1\">\"").arg(picture),
+      QStringLiteral("<html><p>a&amp;b</p></html>"),
+  };
+  const struct {
+    const char *name;
+    std::function<void(const QString &)> show;
+  } ways[] = {
+      {"core's message",
+       [](const QString &text) { rfid::QtMessageBoxes().showMessage(text.toStdString()); }},
+      {"error box", [](const QString &text) { rfid::showErrorBox(text); }},
+      {"start-up box",
+       [](const QString &text) { rfid::showBox(QMessageBox::Critical, text, nullptr); }},
+  };
+  for (const auto &way : ways) {
+    for (const QString &text : texts) {
+      SCOPED_TRACE(std::string(way.name) + ": " + text.toStdString());
+      ModalDriver driver([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        ASSERT_NE(box, nullptr) << modal->metaObject()->className();
+        EXPECT_EQ(shownText(*box), text);
+        box->buttons().front()->click();
+      });
+      way.show(text);
+      EXPECT_TRUE(driver.acted());
+    }
+  }
 }
 
 // Every way of pasting into the log pane. On X11 an empty clipboard still hands out data, with
